@@ -1,0 +1,65 @@
+#include "frame/converter.h"
+
+#include <cstring>
+
+#include "frame/console.h"
+#include "frame/messages.h"
+
+namespace sheetconv {
+
+bool Converter::WriteOutput(const char* outputPath) {
+  Output out;
+  if (!out.Open(outputPath)) {
+    Print(MsgOutputNotFound, {outputPath});
+    return false;
+  }
+  if (!writer_(*this, out)) {
+    out.Discard();
+    return false;
+  }
+  if (!out.Close()) {
+    Print(MsgWriteFailed, {outputPath});
+    out.Discard();
+    return false;
+  }
+  return true;
+}
+
+bool Converter::WriteOutputToMemory(std::string& bytes) {
+  Output out;
+  bool written = writer_(*this, out);
+  bytes = out.Memory();
+  return written;
+}
+
+bool Converter::TakeLine(int index, SheetLine& line) const {
+  if (index < 0) {
+    Print(MsgLineBeforeStart, {sheetName_, index + 1});
+    return false;
+  }
+  if (index >= LineCount) {
+    Print(MsgSheetEndsEarly, {sheetName_, static_cast<long long>(sheetLines_), index + 1});
+    return false;
+  }
+  const auto k = static_cast<std::size_t>(index);
+  line = SheetLine(std::string_view(Lines[k], info_[k].length), info_[k].sheetLine, &sheetName_);
+  return true;
+}
+
+std::uint32_t Converter::SheetLineNumber(int index) const {
+  if (index < 0 || index >= LineCount) return 0;
+  return info_[static_cast<std::size_t>(index)].sheetLine;
+}
+
+void Converter::SetSheetPath(const char* path) {
+  std::size_t length = strnlen(path, sizeof SheetPath - 1);
+  std::memcpy(SheetPath, path, length);
+  SheetPath[length] = '\0';
+}
+
+void FillPair(std::int32_t* pair) {
+  pair[0] = 100;
+  pair[1] = 200;
+}
+
+}  // namespace sheetconv

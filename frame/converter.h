@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "frame/constants.h"
+#include "frame/fields.h"
+#include "frame/output.h"
+
+namespace sheetconv {
+
+class Converter;
+
+/// A program's writer: walks the loaded lines and writes its layout into out. On a
+/// missing line or field it has printed why and returns false.
+using Writer = bool (*)(Converter& converter, Output& out);
+
+/// The object of one run: the loaded sheet and the operations on it.
+class Converter {
+ public:
+  Converter(BlankLinePolicy policy, Writer writer) : policy_(policy), writer_(writer) {}
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  /// The line table: LineCount entries, each a LineBufferSize buffer holding one kept
+  /// sheet line with its line break (where it has one) and a terminating NUL.
+  char** Lines = nullptr;
+  std::int16_t LineCount = 0;
+  /// A copy of the sheet path; filled by SetSheetPath in checkedtextrecordconv only.
+  char SheetPath[256] = {};
+
+  /// Loads the sheet at path. False, with the reason printed, when it cannot be read.
+  bool LoadSheet(const char* path);
+  /// Loads sheet bytes held in memory as if they were the file called name.
+  bool LoadSheetFromMemory(std::string_view bytes, const char* name);
+
+  /// Creates the output file, runs the program's writer and closes the file. False,
+  /// with the reason printed and no output file left, when any of it fails.
+  bool WriteOutput(const char* outputPath);
+  /// Runs the program's writer into memory.
+  bool WriteOutputToMemory(std::string& bytes);
+
+  /// Kept line index with its fields ready to cut. False, with a message naming the
+  /// sheet, when the sheet has no such line.
+  bool TakeLine(int index, SheetLine& line) const;
+
+  /// Number of the physical sheet line (from 1) that kept line index came from.
+  std::uint32_t SheetLineNumber(int index) const;
+  /// The sheet's path as given to LoadSheet, for messages.
+  const std::string& SheetName() const { return sheetName_; }
+
+  /// Copies path into SheetPath, at most its first 255 bytes.
+  void SetSheetPath(const char* path);
+
+ private:
+  class Stream;
+  bool Load(Stream& stream);
+
+  struct LineInfo {
+    std::uint32_t sheetLine;
+    std::uint16_t length;
+  };
+
+  BlankLinePolicy policy_;
+  Writer writer_;
+  std::string sheetName_;
+  std::uint32_t sheetLines_ = 0;  // physical lines read, for "the sheet ends at line n"
+  std::unique_ptr<char[]> storage_;
+  std::unique_ptr<char*[]> table_;
+  std::unique_ptr<LineInfo[]> info_;
+};
+
+/// Stores 100 into pair[0] and 200 into pair[1].
+void FillPair(std::int32_t* pair);
+
+}  // namespace sheetconv

@@ -1,0 +1,205 @@
+#include <cstring>
+#include <new>
+
+#include "frame/console.h"
+#include "frame/converter.h"
+#include "frame/messages.h"
+
+namespace sheetconv {
+
+/// The sheet's bytes, read in large chunks, with the reading translation: CR LF reads
+/// as LF, any other CR is an ordinary byte, and the first 0x1A ends the sheet.
+class Converter::Stream {
+ public:
+  explicit Stream(std::FILE* file) : file_(file), chunk_(new(std::nothrow) unsigned char[kChunkSize]) {}
+  explicit Stream(std::string_view bytes) : memory_(bytes) { Rewind(); }
+
+  bool Ready() const { return file_ == nullptr || chunk_ != nullptr; }
+  bool Failed() const { return failed_; }
+  bool ReadAnything() const { return readAnything_; }
+
+  /// Reads the next piece into piece (LineBufferSize bytes): bytes up to and including
+  /// an LF, at most LineBufferSize - 1 of them, then a NUL. Returns its length; 0 at
+  /// the end of the sheet.
+  std::size_t ReadPiece(char* piece) {
+    std::size_t n = 0;
+    while (n < LineBufferSize - 1) {
+      if (position_ == size_ && !Refill()) break;
+      unsigned char c = data_[position_];
+      if (c > 0x1A) {  // the common case: no byte the translation looks at
+        piece[n++] = static_cast<char>(c);
+        ++position_;
+        continue;
+      }
+      if (c == 0x1A) {
+        ended_ = true;
+        break;
+      }
+      ++position_;
+      if (c == '\r') {
+        if (position_ == size_ && !Refill()) {
+          piece[n++] = '\r';
+          break;
+        }
+        if (data_[position_] != '\n') {
+          piece[n++] = '\r';
+          continue;
+        }
+        ++position_;
+        c = '\n';
+      }
+      piece[n++] = static_cast<char>(c);
+      if (c == '\n') break;
+    }
+    piece[n] = '\0';
+    return n;
+  }
+
+  bool Rewind() {
+    ended_ = false;
+    failed_ = false;
+    if (file_ == nullptr) {
+      data_ = reinterpret_cast<const unsigned char*>(memory_.data());
+      size_ = memory_.size();
+      position_ = 0;
+      return true;
+    }
+    size_ = position_ = 0;
+    return std::fseek(file_, 0, SEEK_SET) == 0;
+  }
+
+ private:
+  static constexpr std::size_t kChunkSize = 1 << 16;
+
+  bool Refill() {
+    if (ended_ || file_ == nullptr) return false;
+    size_ = std::fread(chunk_.get(), 1, kChunkSize, file_);
+    data_ = chunk_.get();
+    position_ = 0;
+    if (size_ == 0) {
+      if (std::ferror(file_)) failed_ = true;
+      ended_ = true;
+      return false;
+    }
+    readAnything_ = true;
+    return true;
+  }
+
+  std::FILE* file_ = nullptr;
+  std::unique_ptr<unsigned char[]> chunk_;
+  std::string_view memory_;
+  const unsigned char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t position_ = 0;
+  bool ended_ = false;
+  bool failed_ = false;
+  bool readAnything_ = false;
+};
+
+namespace {
+
+bool IsKept(const char* piece, BlankLinePolicy policy) {
+  if (piece[0] == '#') return false;
+  return !(policy == BlankLinePolicy::SkipBlankLines && piece[0] == '\n');
+}
+
+}  // namespace
+
+bool Converter::LoadSheet(const char* path) {
+  sheetName_ = path;
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) {
+    Print(MsgSheetReadFailed, {path});
+    return false;
+  }
+  Stream stream(file);
+  bool loaded = Load(stream);
+  std::fclose(file);
+  return loaded;
+}
+
+bool Converter::LoadSheetFromMemory(std::string_view bytes, const char* name) {
+  sheetName_ = name;
+  Stream stream(bytes);
+  return Load(stream);
+}
+
+bool Converter::Load(Stream& stream) {
+  if (!stream.Ready()) {
+    Print(MsgOutOfMemory);
+    return false;
+  }
+  char piece[LineBufferSize];
+
+  // Count pass.
+  int count = 0;
+  while (stream.ReadPiece(piece) != 0) {
+    if (!IsKept(piece, policy_)) continue;
+    if (++count > MaxLineCount) {
+      Print(MsgTooManyLines, {sheetName_, MaxLineCount});
+      return false;
+    }
+  }
+  if (stream.Failed()) {
+    // A path that opens but cannot be read at all (a directory) is a sheet that
+    // cannot be opened.
+    Print(stream.ReadAnything() ? MsgSheetReadError : MsgSheetReadFailed, {sheetName_});
+    return false;
+  }
+
+  const auto lines = static_cast<std::size_t>(count);
+  std::unique_ptr<char[]> storage(new (std::nothrow) char[lines * LineBufferSize + 1]);
+  std::unique_ptr<char*[]> table(new (std::nothrow) char*[lines + 1]);
+  std::unique_ptr<LineInfo[]> info(new (std::nothrow) LineInfo[lines + 1]);
+  if (!storage || !table || !info) {
+    Print(MsgOutOfMemory);
+    return false;
+  }
+  for (std::size_t k = 0; k < lines; ++k) table[k] = storage.get() + k * LineBufferSize;
+
+  if (!stream.Rewind()) {
+    Print(MsgSheetRewindFailed, {sheetName_});
+    return false;
+  }
+
+  // Copy pass: each piece is read straight into the next free line buffer; a piece
+  // that is dropped is overwritten by the next one.
+  std::size_t copied = 0;
+  std::uint32_t sheetLine = 1;
+  std::uint32_t lastSheetLine = 0;
+  for (;;) {
+    char* target = copied < lines ? table[copied] : piece;
+    std::size_t n = stream.ReadPiece(target);
+    if (n == 0) break;
+    lastSheetLine = sheetLine;
+    if (IsKept(target, policy_)) {
+      if (copied == lines) {
+        Print(MsgSheetChanged, {sheetName_});
+        return false;
+      }
+      const void* nul = std::memchr(target, '\0', n);
+      std::size_t length = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - target) : n;
+      info[copied] = {sheetLine, static_cast<std::uint16_t>(length)};
+      ++copied;
+    }
+    if (target[n - 1] == '\n') ++sheetLine;
+  }
+  if (stream.Failed()) {
+    Print(MsgSheetReadError, {sheetName_});
+    return false;
+  }
+  if (copied != lines) {
+    Print(MsgSheetChanged, {sheetName_});
+    return false;
+  }
+
+  storage_ = std::move(storage);
+  table_ = std::move(table);
+  info_ = std::move(info);
+  Lines = table_.get();
+  LineCount = static_cast<std::int16_t>(count);
+  sheetLines_ = lastSheetLine;
+  return true;
+}
+
+}  // namespace sheetconv

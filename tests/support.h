@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/console.h"
+
+namespace sheetconv::testing {
+
+/// Bytes from hexadecimal pairs, blanks and commas between them ignored: "02 00 FF".
+std::string Hex(std::string_view pairs);
+
+/// A message as the programs print it.
+inline std::string Msg(std::string_view format, std::initializer_list<MsgArg> args = {}) {
+  return FormatMessage(format, args);
+}
+
+/// A fresh directory, removed with everything in it at the end of the test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  /// The path of name inside the directory.
+  std::string Path(std::string_view name) const;
+  /// Writes bytes into name and returns its path.
+  std::string Write(std::string_view name, std::string_view bytes) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+
+/// How a program's standard input is connected.
+enum class Stdin { Null, Pipe };
+
+struct RunResult {
+  int status = -1;     // exit status, or -1 when the program did not exit normally
+  std::string out;     // standard output, byte for byte
+  std::string err;     // standard error
+};
+
+/// Runs the built program (by name) with args, feeding input through a pipe when
+/// stdin is Stdin::Pipe, and returns what it printed and its exit status.
+RunResult Run(const std::string& program, const std::vector<std::string>& args,
+              Stdin stdin = Stdin::Null, std::string_view input = {});
+
+/// The path of the built program.
+std::string ProgramPath(const std::string& program);
+/// The path of a shipped example sheet.
+std::string ExamplePath(const std::string& name);
+
+}  // namespace sheetconv::testing
