@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -25,31 +26,35 @@ class Converter::Stream {
     std::size_t n = 0;
     while (n < LineBufferSize - 1) {
       if (position_ == size_ && !Refill()) break;
-      unsigned char c = data_[position_];
-      if (c > 0x1A) {  // the common case: no byte the translation looks at
-        piece[n++] = static_cast<char>(c);
-        ++position_;
+      // Copy the plain run up to the next LF, CR or 0x1A at once.
+      const unsigned char* start = data_ + position_;
+      std::size_t window = std::min(size_ - position_, LineBufferSize - 1 - n);
+      const void* lf = std::memchr(start, '\n', window);
+      std::size_t span = lf != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - start) + 1 : window;
+      std::size_t plain = std::min(Find(start, '\r', span), Find(start, 0x1A, span));
+      std::memcpy(piece + n, start, plain);
+      n += plain;
+      position_ += plain;
+      if (plain == span) {
+        if (lf != nullptr) break;
         continue;
       }
-      if (c == 0x1A) {
+      if (data_[position_] == 0x1A) {
         ended_ = true;
         break;
       }
+      // A CR: dropped when an LF follows, else an ordinary byte.
       ++position_;
-      if (c == '\r') {
-        if (position_ == size_ && !Refill()) {
-          piece[n++] = '\r';
-          break;
-        }
-        if (data_[position_] != '\n') {
-          piece[n++] = '\r';
-          continue;
-        }
-        ++position_;
-        c = '\n';
+      if (position_ == size_ && !Refill()) {
+        piece[n++] = '\r';
+        break;
       }
-      piece[n++] = static_cast<char>(c);
-      if (c == '\n') break;
+      if (data_[position_] == '\n') {
+        ++position_;
+        piece[n++] = '\n';
+        break;
+      }
+      piece[n++] = '\r';
     }
     piece[n] = '\0';
     return n;
@@ -70,6 +75,12 @@ class Converter::Stream {
 
  private:
   static constexpr std::size_t kChunkSize = 1 << 16;
+
+  /// Offset of the first byte c in the first size bytes of start, or size.
+  static std::size_t Find(const unsigned char* start, int c, std::size_t size) {
+    const void* found = std::memchr(start, c, size);
+    return found != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(found) - start) : size;
+  }
 
   bool Refill() {
     if (ended_ || file_ == nullptr) return false;
