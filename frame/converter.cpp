@@ -1,6 +1,7 @@
 #include "frame/converter.h"
 
 #include <cstring>
+#include <new>
 
 #include "frame/console.h"
 #include "frame/messages.h"
@@ -13,7 +14,13 @@ bool Converter::WriteOutput(const char* outputPath) {
     Print(MsgOutputNotFound, {outputPath});
     return false;
   }
-  if (!writer_(*this, out)) {
+  bool written = false;
+  try {
+    written = writer_(*this, out);
+  } catch (const std::bad_alloc&) {
+    Print(MsgOutOfMemory);
+  }
+  if (!written) {
     out.Discard();
     return false;
   }
@@ -52,7 +59,8 @@ std::uint32_t Converter::SheetLineNumber(int index) const {
 }
 
 void Converter::SetSheetPath(const char* path) {
-  std::size_t length = strnlen(path, sizeof SheetPath - 1);
+  std::size_t length = 0;
+  while (length < sizeof SheetPath - 1 && path[length] != '\0') ++length;
   std::memcpy(SheetPath, path, length);
   SheetPath[length] = '\0';
 }

@@ -103,6 +103,23 @@ TEST(Run, MissingLineOrFieldLeavesNoOutput) {
   }
 }
 
+TEST(Run, SheetTooLargeForTheMemoryStopsCleanly) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#else
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i < 32000; ++i) text += "filler,line," + std::string(490, 'x') + "\n";
+  std::string sheet = dir.Write("sheet.txt", text);
+  std::string out = dir.Path("out.bin");
+  // The 32000 line buffers need 16 MB; the program itself runs in far less.
+  auto r = testing::Run("tripletlistconv", {sheet, out}, testing::Stdin::Null, {}, 12u << 20);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, Msg(MsgSheetName, {sheet}) + MsgOutOfMemory + MsgStop);
+  EXPECT_FALSE(testing::FileExists(out));
+#endif
+}
+
 TEST(Run, TooFewArgumentsPrintUsage) {
   TempDir dir;
   std::string sheet = dir.Write("sheet.txt", kTripletSheet);

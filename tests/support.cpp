@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,7 +75,7 @@ std::string ProgramPath(const std::string& program) { return std::string(SHEETCO
 std::string ExamplePath(const std::string& name) { return std::string(SHEETCONV_EXAMPLES_DIR) + "/" + name; }
 
 RunResult Run(const std::string& program, const std::vector<std::string>& args, Stdin stdin,
-              std::string_view input) {
+              std::string_view input, std::size_t addressSpaceLimit) {
   std::signal(SIGPIPE, SIG_IGN);
   int inPipe[2], outPipe[2], errPipe[2];
   if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe");
@@ -97,6 +98,10 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args, 
     dup2(outPipe[1], 1);
     dup2(errPipe[1], 2);
     for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
+    if (addressSpaceLimit != 0) {
+      rlimit limit{addressSpaceLimit, addressSpaceLimit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     execv(path.c_str(), argv.data());
     _exit(127);
   }

@@ -47,9 +47,10 @@ struct RunResult {
 };
 
 /// Runs the built program (by name) with args, feeding input through a pipe when
-/// stdin is Stdin::Pipe, and returns what it printed and its exit status.
+/// stdin is Stdin::Pipe, and returns what it printed and its exit status. A non-zero
+/// addressSpaceLimit caps the program's address space at that many bytes.
 RunResult Run(const std::string& program, const std::vector<std::string>& args,
-              Stdin stdin = Stdin::Null, std::string_view input = {});
+              Stdin stdin = Stdin::Null, std::string_view input = {}, std::size_t addressSpaceLimit = 0);
 
 /// The path of the built program.
 std::string ProgramPath(const std::string& program);
