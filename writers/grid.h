@@ -1,0 +1,31 @@
+#pragma once
+
+#include <span>
+
+#include "frame/converter.h"
+
+namespace sheetconv {
+
+/// What tells one grid file from another. Line 0 holds the caption; the rows follow,
+/// one row per line, from firstRowLine on (lines between line 0 and it are not read).
+struct GridLayout {
+  /// The caption's field of line 0, counted from 1; the fields before it are skipped.
+  int captionField;
+  /// Kept line index of the first row.
+  int firstRowLine;
+  /// Values of each row, in row order; every row line also starts with a label field.
+  std::span<const int> rowValues;
+};
+
+/// Writes a grid file: the caption field, its "/" runs joined into line breaks, as a
+/// PrefixedString, then each row's values as 16-bit words, label field skipped.
+/// False, with the missing line or field printed, when the sheet lacks one.
+bool WriteGrid(const GridLayout& layout, Converter& converter, Output& out);
+
+/// WriteGrid with a fixed layout, as a program's Writer.
+template <const GridLayout& Layout>
+bool WriteGridAs(Converter& converter, Output& out) {
+  return WriteGrid(Layout, converter, out);
+}
+
+}  // namespace sheetconv
