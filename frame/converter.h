@@ -55,6 +55,12 @@ class Converter {
   /// Copies path into SheetPath, at most its first 255 bytes.
   void SetSheetPath(const char* path);
 
+  /// Prints every record of the question file at path under its labels. Reads no field
+  /// and needs no loaded sheet. A file that cannot be opened or read, a text length
+  /// outside 0 to LineBufferSize - 1 or a file that ends inside a record stops the
+  /// dump with a message naming the file (and the record); records printed stay.
+  void DumpQuestionFile(const char* path);
+
  private:
   class Stream;
   bool Load(Stream& stream);

@@ -77,4 +77,58 @@ static_assert(sizeof(MsgStop) - 1 == 17);
 static_assert(sizeof(MsgSheetReadFailed) - 1 == 37);
 static_assert(sizeof(MsgOutputNotFound) - 1 == 31);
 
+// The question file dump (Converter::DumpQuestionFile): per record a rule, seven labelled
+// values and a closing rule.
+
+// ==========================\n  (26 equals signs)
+inline constexpr char MsgDumpRule[] = "==========================\n";
+// 番　号：%d\n  (the record number)
+inline constexpr char MsgDumpNumber[] = "\x94\xD4\x81@\x8D\x86\x81\x46%d\n";
+// 問　題：%s\n
+inline constexpr char MsgDumpQuestion[] = "\x96\xE2\x81@\x91\xE8\x81\x46%s\n";
+// ヒント：%s\n
+inline constexpr char MsgDumpHint[] = "\x83q\x83\x93\x83g\x81\x46%s\n";
+// 答え１：%s\n
+inline constexpr char MsgDumpAnswer1[] = "\x93\x9A\x82\xA6\x82P\x81\x46%s\n";
+// 答え２：%s\n
+inline constexpr char MsgDumpAnswer2[] = "\x93\x9A\x82\xA6\x82Q\x81\x46%s\n";
+// 答え３：%s\n
+inline constexpr char MsgDumpAnswer3[] = "\x93\x9A\x82\xA6\x82R\x81\x46%s\n";
+// 答え４：%s\n
+inline constexpr char MsgDumpAnswer4[] = "\x93\x9A\x82\xA6\x82S\x81\x46%s\n";
+/// The seven labels in printing order: the number, then the six texts of a record.
+inline constexpr const char* const MsgDumpLabels[7] = {MsgDumpNumber,  MsgDumpQuestion, MsgDumpHint,
+                                                       MsgDumpAnswer1, MsgDumpAnswer2,  MsgDumpAnswer3,
+                                                       MsgDumpAnswer4};
+// ==========================\n\n  (26 equals signs, then an empty line)
+inline constexpr char MsgDumpEnd[] = "==========================\n\n";
+
+// ファイル[%s]はレコード数を読み終える前に終わっています。\n  (file)
+inline constexpr char MsgDumpCountTruncated[] =
+    "\x83t\x83@\x83\x43\x83\x8B[%s]\x82\xCD\x83\x8C\x83R\x81[\x83h\x90\x94\x82\xF0\x93\xC7\x82\xDD\x8FI"
+    "\x82\xA6\x82\xE9\x91O\x82\xC9\x8FI\x82\xED\x82\xC1\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x42\n";
+// ファイル[%s]は%d番目のレコードを読み終える前に終わっています。\n  (file, record from 1)
+inline constexpr char MsgDumpRecordTruncated[] =
+    "\x83t\x83@\x83\x43\x83\x8B[%s]\x82\xCD%d\x94\xD4\x96\xDA\x82\xCC\x83\x8C\x83R\x81[\x83h\x82\xF0"
+    "\x93\xC7\x82\xDD\x8FI\x82\xA6\x82\xE9\x91O\x82\xC9\x8FI\x82\xED\x82\xC1\x82\xC4\x82\xA2\x82\xDC"
+    "\x82\xB7\x81\x42\n";
+// ファイル[%s]の%d番目のレコードにある文字列の長さ%dが0から%dの範囲を外れています。\n
+// (file, record from 1, the length read, the longest text a buffer holds)
+inline constexpr char MsgDumpBadLength[] =
+    "\x83t\x83@\x83\x43\x83\x8B[%s]\x82\xCC%d\x94\xD4\x96\xDA\x82\xCC\x83\x8C\x83R\x81[\x83h\x82\xC9"
+    "\x82\xA0\x82\xE9\x95\xB6\x8E\x9A\x97\xF1\x82\xCC\x92\xB7\x82\xB3%d\x82\xAA\x30\x82\xA9\x82\xE7"
+    "%d\x82\xCC\x94\xCD\x88\xCD\x82\xF0\x8AO\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x42\n";
+
+// Each label takes 8 bytes before its placeholder; with the placeholder and the line
+// break a label line's format is 11 bytes.
+static_assert(sizeof(MsgDumpRule) - 1 == 27);
+static_assert(sizeof(MsgDumpNumber) - 1 == 11);
+static_assert(sizeof(MsgDumpQuestion) - 1 == 11);
+static_assert(sizeof(MsgDumpHint) - 1 == 11);
+static_assert(sizeof(MsgDumpAnswer1) - 1 == 11);
+static_assert(sizeof(MsgDumpAnswer2) - 1 == 11);
+static_assert(sizeof(MsgDumpAnswer3) - 1 == 11);
+static_assert(sizeof(MsgDumpAnswer4) - 1 == 11);
+static_assert(sizeof(MsgDumpEnd) - 1 == 28);
+
 }  // namespace sheetconv
