@@ -116,8 +116,8 @@ void Converter::DumpQuestionFile(const char* path) {
     case Read::Ended:  // an empty file holds no record
       if (got != 0) Print(MsgDumpCountTruncated, {path});
       return;
-    case Read::Failed:
-      Print(MsgSheetReadError, {path});
+    case Read::Failed:  // opened but unreadable from its first byte: a directory
+      Print(got == 0 ? MsgSheetReadFailed : MsgSheetReadError, {path});
       return;
   }
   QuestionRecord record;

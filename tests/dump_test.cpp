@@ -138,9 +138,10 @@ TEST(DumpQuestionFile, UnreadableFiles) {
   testing::TempDir dir;
   const std::string missing = dir.Path("missing.bin");
   EXPECT_EQ(Dump(missing), Msg(MsgSheetReadFailed, {missing}));
-  // A directory opens for reading but cannot be read.
+  // A directory opens for reading on some systems but cannot be read: it is a file
+  // that cannot be opened, as for the sheet loader.
   const std::string directory = dir.Path("");
-  EXPECT_EQ(Dump(directory), Msg(MsgSheetReadError, {directory}));
+  EXPECT_EQ(Dump(directory), Msg(MsgSheetReadFailed, {directory}));
 }
 
 }  // namespace
