@@ -1,0 +1,11 @@
+#include "frame/program.h"
+#include "writers/textrecord.h"
+
+int main(int argc, char** argv) {
+  using namespace sheetconv;
+  return RunProgram(argc, argv,
+                    {.Name = "checkedtextrecordconv",
+                     .WriteOutput = WriteCheckedTextRecords,
+                     .Policy = BlankLinePolicy::SkipBlankLines,
+                     .KeepsSheetPath = true});
+}
