@@ -74,10 +74,10 @@ def main():
             for program in programs:
                 binary = os.path.abspath(os.path.join(args.build, "bin", program))
                 _, baseline, _ = best(peak, [binary], 1)
-                seconds, peak, status = best(peak, [binary, sheet, os.path.join(work, "out.bin")], args.runs)
+                seconds, resident, status = best(peak, [binary, sheet, os.path.join(work, "out.bin")], args.runs)
                 if status != 0:
                     sys.exit(f"{program} exited with {status} on its benchmark sheet")
-                rows.append((program, size, lines, seconds, cat_time, peak - baseline, lines * 512))
+                rows.append((program, size, lines, seconds, cat_time, resident - baseline, lines * 512))
 
     print(f"{'program':<24}{'sheet MB':>9}{'lines':>7}{'time ms':>9}{'cat ms':>8}{'ratio':>7}"
           f"{'peak MB':>9}{'lines*512 MB':>13}{'mem ratio':>10}")

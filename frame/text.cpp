@@ -8,25 +8,55 @@ namespace sheetconv {
 // Both functions work in place: the write position never passes the read position,
 // because every run of removed or joined bytes becomes at most one byte.
 
-char* JoinSubLines(char* text, const char* delimiters) {
+namespace {
+
+/// JoinSubLines on the first length bytes of text; returns the new length.
+/// findDelimiter(from, to) gives the first delimiter in [from, to), or to.
+template <typename IsDelimiter, typename Find>
+std::size_t JoinRuns(char* text, std::size_t length, IsDelimiter isDelimiter, Find findDelimiter) {
+  char* const end = text + length;
+  char* read = text;
+  while (read < end && isDelimiter(*read)) ++read;
+  if (read == end) return length;  // no piece: unchanged
+
+  char* write = text;
+  while (read < end) {
+    char* next = findDelimiter(read, end);
+    std::memmove(write, read, static_cast<std::size_t>(next - read));
+    write += next - read;
+    read = next;
+    while (read < end && isDelimiter(*read)) ++read;
+    if (read < end) *write++ = '\n';
+  }
+  *write = '\0';
+  return static_cast<std::size_t>(write - text);
+}
+
+/// JoinSubLines on a text of known length; returns the new length.
+std::size_t Join(char* text, std::size_t length, const char* delimiters) {
+  if (delimiters[0] != '\0' && delimiters[1] == '\0') {
+    // One delimiter byte, as every writer passes: find it with memchr.
+    const char d = delimiters[0];
+    return JoinRuns(
+        text, length, [d](char c) { return c == d; },
+        [d](char* from, char* to) {
+          void* found = std::memchr(from, d, static_cast<std::size_t>(to - from));
+          return found != nullptr ? static_cast<char*>(found) : to;
+        });
+  }
   bool isDelimiter[256] = {};
   for (const char* d = delimiters; *d != '\0'; ++d) isDelimiter[static_cast<unsigned char>(*d)] = true;
-  auto delimiter = [&](char c) { return isDelimiter[static_cast<unsigned char>(c)]; };
+  auto test = [&isDelimiter](char c) { return isDelimiter[static_cast<unsigned char>(c)]; };
+  return JoinRuns(text, length, test, [&test](char* from, char* to) {
+    while (from < to && !test(*from)) ++from;
+    return from;
+  });
+}
 
-  std::size_t read = 0;
-  while (text[read] != '\0' && delimiter(text[read])) ++read;
-  if (text[read] == '\0') return text;  // no piece: unchanged
+}  // namespace
 
-  std::size_t write = 0;
-  while (text[read] != '\0') {
-    if (!delimiter(text[read])) {
-      text[write++] = text[read++];
-      continue;
-    }
-    while (text[read] != '\0' && delimiter(text[read])) ++read;
-    if (text[read] != '\0') text[write++] = '\n';
-  }
-  text[write] = '\0';
+char* JoinSubLines(char* text, const char* delimiters) {
+  Join(text, std::strlen(text), delimiters);
   return text;
 }
 
@@ -45,7 +75,7 @@ void WorkText::Assign(std::string_view text) {
   data_[size_] = '\0';
 }
 
-void WorkText::JoinSlashes() { size_ = std::strlen(JoinSubLines(data_.data(), "/")); }
+void WorkText::JoinSlashes() { size_ = Join(data_.data(), size_, "/"); }
 
 void WorkText::StripLineBreaks() { size_ = std::strlen(StripChar(data_.data(), '\n')); }
 
