@@ -1,0 +1,34 @@
+"""A large point set sheet: 160 points, 16000 entries and 16000 rows of 160 cells.
+
+Every row holds one cell per point and must fit in one 511-byte line piece, so the
+point count is what fits in a row (160 cells of at most three bytes); the entries and
+rows fill the sheet up to 32328 of the 32767 kept lines it may hold.
+"""
+
+PROGRAM = "pointsetconv"
+POINTS = 160
+GROUP_ENTRIES = 4000  # per group; the rows are as many as all entries together
+
+
+def real(k, scale):
+    return f"{(k * 7919 % 200001 - 100000) / scale:.4f}"
+
+
+def generate(path):
+    lines = ["# large point set\n", "title,Large point set\n", f"count,{POINTS}\n"]
+    for k in range(POINTS):
+        lines.append(f"p{k},{real(k, 997)},{real(k + 1, 13)},{real(k + 2, 3)}e1,Label{k}\n")
+    for k in range(POINTS):
+        lines.append(f"m{k},{real(k, 1000)},{real(k + 3, 10000)},{real(k + 5, 100)}\n")
+    lines.append("First text/with/three lines\n")
+    lines.append("Second text,\n")
+    body = "/".join(f"part{i}" for i in range(20))
+    for group in range(4):
+        lines.append(f"{GROUP_ENTRIES},{group * 11}\n")
+        for k in range(GROUP_ENTRIES):
+            lines.append(f"entry{group}-{k},text{k},{k - 2000},{body}/{k}\n")
+    for row in range(4 * GROUP_ENTRIES):
+        cells = ",".join(str((row * 31 + cell * 17) % 100) for cell in range(POINTS))
+        lines.append(f"row{row % 10},{cells}\n")
+    with open(path, "w", encoding="ascii", newline="\n") as sheet:
+        sheet.writelines(lines)
