@@ -2,12 +2,14 @@
 # Runs every fuzz target of a fuzz build for a bounded time each:
 #   fuzz/run.sh [BUILD_DIR] [SECONDS]
 # Fails on any crash, sanitizer report, leak or timeout; the input that caused it is
-# left in the working directory as crash-*, leak-* or timeout-*.
+# kept in BUILD_DIR/artifacts as crash-*, leak-*, oom-* or timeout-*.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build/fuzz}
 seconds=${2:-20}
 work=$(mktemp -d)
+artifacts="$build/artifacts"
+mkdir -p "$artifacts"
 trap 'rm -rf "$work"' EXIT
 
 status=0
@@ -19,7 +21,7 @@ for target in "$build"/bin/fuzz_*; do
   if [ -d "$here/corpus" ]; then find "$here/corpus" -type f -exec cp {} "$corpus"/ \; ; fi
   echo "== $name: ${seconds}s"
   if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-       -dict="$here/sheet.dict" -print_final_stats=1 "$corpus" </dev/null >"$work/$name.log" 2>&1; then
+       -dict="$here/sheet.dict" -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus" </dev/null >"$work/$name.log" 2>&1; then
     status=1
     tail -n 40 "$work/$name.log"
   else
