@@ -5,7 +5,8 @@ Each bench/gen_<name>.py defines PROGRAM (a program name or a list of them) and
 generate(path), which writes a large sheet. For every program this prints the best
 wall time of a few runs, the ratio to `cat SHEET SHEET > /dev/null` of the same
 sheet measured in the same run, and the peak resident memory above the baseline of
-the same program started without arguments, next to LineCount x 512 bytes. Standard input is
+the same program started without arguments, next to LineCount x 512 bytes, and
+the size of the output the program wrote. Standard input is
 /dev/null, so a program that waits for the user goes on at once.
 
     python3 bench/bench.py [--build build/default] [--runs 5] [name ...]
@@ -77,12 +78,13 @@ def main():
                 seconds, resident, status = best(peak, [binary, sheet, os.path.join(work, "out.bin")], args.runs)
                 if status != 0:
                     sys.exit(f"{program} exited with {status} on its benchmark sheet")
-                rows.append((program, size, lines, seconds, cat_time, resident - baseline, lines * 512))
+                written = os.path.getsize(os.path.join(work, "out.bin"))
+                rows.append((program, size, lines, written, seconds, cat_time, resident - baseline, lines * 512))
 
-    print(f"{'program':<24}{'sheet MB':>9}{'lines':>7}{'time ms':>9}{'cat ms':>8}{'ratio':>7}"
+    print(f"{'program':<24}{'sheet MB':>9}{'lines':>7}{'out MB':>8}{'time ms':>9}{'cat ms':>8}{'ratio':>7}"
           f"{'peak MB':>9}{'lines*512 MB':>13}{'mem ratio':>10}")
-    for program, size, lines, seconds, cat_time, peak, budget in rows:
-        print(f"{program:<24}{size / 1e6:>9.1f}{lines:>7}{seconds * 1e3:>9.1f}{cat_time * 1e3:>8.1f}"
+    for program, size, lines, written, seconds, cat_time, peak, budget in rows:
+        print(f"{program:<24}{size / 1e6:>9.1f}{lines:>7}{written / 1e6:>8.1f}{seconds * 1e3:>9.1f}{cat_time * 1e3:>8.1f}"
               f"{seconds / cat_time:>7.2f}{peak / 1e6:>9.1f}{budget / 1e6:>13.1f}"
               f"{(peak / budget if budget else 0):>10.2f}")
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -10,9 +11,32 @@ namespace sheetconv {
 /// True for the bytes the number rules skip as white space: blank and 0x09 to 0x0D.
 constexpr bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-/// The 16-bit integer field rule: leading white space, an optional sign and decimal
-/// digits, read up to the first other byte and taken modulo 65536; no digits give 0.
-std::uint16_t ParseInt16Field(std::string_view field);
+/// The 16-bit integer field rule from p on: leading white space, an optional sign and
+/// decimal digits, read up to the first other byte (p is left there) and taken modulo
+/// 65536; no digits give 0. Inline, like FieldCutter: it runs for every integer field.
+inline std::uint16_t ReadInt16(const char*& p, const char* end) {
+  while (p < end && IsBlank(*p)) ++p;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
+  // Unsigned arithmetic wraps modulo 2^32, a multiple of 65536, so the low 16 bits
+  // are right however many digits there are.
+  std::uint32_t value = 0;
+  for (; p < end; ++p) {
+    const std::uint32_t digit = static_cast<unsigned char>(*p) - std::uint32_t{'0'};
+    if (digit > 9) break;
+    value = value * 10u + digit;
+  }
+  return static_cast<std::uint16_t>(negative ? 0u - value : value);
+}
+
+/// The 16-bit integer field rule applied to a whole field.
+inline std::uint16_t ParseInt16Field(std::string_view field) {
+  const char* p = field.data();
+  return ReadInt16(p, p + field.size());
+}
 
 /// Cuts a text into fields: the maximal runs of bytes other than ",". Commas at the
 /// start or end are ignored and a run of commas is one separator, so a field is
@@ -22,11 +46,54 @@ class FieldCutter {
   explicit FieldCutter(std::string_view text = {}) : text_(text) {}
   /// Takes the next field; false when the text has no further field.
   bool Next(std::string_view& field);
+  /// Takes the next field and converts it by the 16-bit integer field rule, in one
+  /// scan; false when the text has no further field.
+  bool NextInt16(std::uint16_t& value);
 
  private:
+  /// Skips the commas before the next field; false at the end of the text.
+  bool SkipSeparators(const char*& p) const;
+
   std::string_view text_;
   std::size_t position_ = 0;
 };
+
+inline bool FieldCutter::SkipSeparators(const char*& p) const {
+  const char* const end = text_.data() + text_.size();
+  p = text_.data() + position_;
+  while (p < end && *p == ',') ++p;
+  return p != end;
+}
+
+inline bool FieldCutter::Next(std::string_view& field) {
+  const char* const data = text_.data();
+  const char* const end = data + text_.size();
+  const char* p = nullptr;
+  if (!SkipSeparators(p)) return false;
+  // Most fields are a few bytes long and are scanned directly; a long field's rest
+  // goes to memchr.
+  const char* q = p + 1;
+  for (int scanned = 0; q < end && *q != ','; ++q) {
+    if (++scanned == 16) {
+      const void* comma = std::memchr(q, ',', static_cast<std::size_t>(end - q));
+      q = comma != nullptr ? static_cast<const char*>(comma) : end;
+      break;
+    }
+  }
+  field = std::string_view(p, static_cast<std::size_t>(q - p));
+  position_ = static_cast<std::size_t>(q - data);
+  return true;
+}
+
+inline bool FieldCutter::NextInt16(std::uint16_t& value) {
+  const char* const end = text_.data() + text_.size();
+  const char* p = nullptr;
+  if (!SkipSeparators(p)) return false;
+  value = ReadInt16(p, end);
+  while (p < end && *p != ',') ++p;  // the rest of the field, usually its line break
+  position_ = static_cast<std::size_t>(p - text_.data());
+  return true;
+}
 
 /// One kept sheet line as a writer reads it: fields are taken front to back, and a
 /// field that is not there is reported with the sheet and the line's number in the
@@ -44,13 +111,24 @@ class SheetLine {
   void Reset(std::string_view text);
 
   /// Takes the next field. When there is none, prints MsgMissingField and returns false.
-  bool Next(std::string_view& field);
+  bool Next(std::string_view& field) {
+    if (!cutter_.Next(field)) return Missing();
+    ++fieldsTaken_;
+    return true;
+  }
   /// Takes the next field and drops it.
   bool Skip();
   /// Takes the next field and converts it by the 16-bit integer field rule.
-  bool Int16(std::uint16_t& value);
+  bool Int16(std::uint16_t& value) {
+    if (!cutter_.NextInt16(value)) return Missing();
+    ++fieldsTaken_;
+    return true;
+  }
 
  private:
+  /// Prints MsgMissingField for the next field; returns false.
+  bool Missing() const;
+
   std::string_view text_;
   FieldCutter cutter_;
   int fieldsTaken_ = 0;

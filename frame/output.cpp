@@ -1,5 +1,6 @@
 #include "frame/output.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -16,14 +17,16 @@ bool Output::Open(const char* path) {
   file_ = std::fopen(path, "wb");
   if (file_ == nullptr) return false;
   path_ = path;
-  buffer_.reserve(kFlushSize + 1024);
+  buffer_.resize(kFlushSize);
   return true;
 }
 
-void Output::Word(std::uint16_t value) {
-  buffer_.push_back(static_cast<char>(value & 0xFFu));
-  buffer_.push_back(static_cast<char>(value >> 8));
-  if (file_ != nullptr && buffer_.size() >= kFlushSize) Flush();
+void Output::MakeRoom(std::size_t bytes) {
+  if (file_ != nullptr) {
+    Flush();
+    if (buffer_.size() >= bytes) return;
+  }
+  buffer_.resize(std::max(buffer_.size() * 2, size_ + bytes + 256));
 }
 
 void Output::Word32(std::uint32_t value) {
@@ -32,8 +35,9 @@ void Output::Word32(std::uint32_t value) {
 }
 
 void Output::Bytes(std::string_view bytes) {
-  buffer_.append(bytes);
-  if (file_ != nullptr && buffer_.size() >= kFlushSize) Flush();
+  Reserve(bytes.size());
+  bytes.copy(buffer_.data() + size_, bytes.size());
+  size_ += bytes.size();
 }
 
 // Every text comes from one stored sheet line, so its length fits a 16-bit word.
@@ -45,15 +49,13 @@ void Output::PrefixedString(std::string_view text) {
 void Output::PrefixedZString(std::string_view text) {
   Word(static_cast<std::uint16_t>(text.size() + 1));
   Bytes(text);
-  buffer_.push_back('\0');
+  Reserve(1);
+  buffer_[size_++] = '\0';
 }
 
 void Output::Flush() {
-  if (!failed_ && !buffer_.empty() &&
-      std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
-    failed_ = true;
-  }
-  buffer_.clear();
+  if (!failed_ && size_ != 0 && std::fwrite(buffer_.data(), 1, size_, file_) != size_) failed_ = true;
+  size_ = 0;
 }
 
 bool Output::Close() {
@@ -76,7 +78,7 @@ void Output::Discard() {
   if (std::filesystem::symlink_status(path_, error).type() == std::filesystem::file_type::regular) {
     std::filesystem::remove(path_, error);
   }
-  buffer_.clear();
+  size_ = 0;
 }
 
 }  // namespace sheetconv

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,12 @@ class Output {
   /// Creates (or replaces) the file at path, mode "wb". False when it cannot be created.
   bool Open(const char* path);
 
-  void Word(std::uint16_t value);
+  void Word(std::uint16_t value) {
+    Reserve(2);
+    const char bytes[2] = {static_cast<char>(value & 0xFFu), static_cast<char>(value >> 8)};
+    std::memcpy(buffer_.data() + size_, bytes, 2);
+    size_ += 2;
+  }
   void Word32(std::uint32_t value);
   void Bytes(std::string_view bytes);
   /// A 16-bit length equal to the text's length, then the text.
@@ -34,14 +40,20 @@ class Output {
   void Discard();
 
   /// Everything written, when the output is in memory.
-  const std::string& Memory() const { return buffer_; }
+  std::string_view Memory() const { return {buffer_.data(), size_}; }
 
  private:
+  /// Makes room for bytes more: writes the buffer out (file) or grows it (memory).
+  void Reserve(std::size_t bytes) {
+    if (buffer_.size() - size_ < bytes) MakeRoom(bytes);
+  }
+  void MakeRoom(std::size_t bytes);
   void Flush();
 
   std::FILE* file_ = nullptr;
   std::string path_;
-  std::string buffer_;
+  std::string buffer_;  // bytes 0 to size_ are written; the rest is room
+  std::size_t size_ = 0;
   bool failed_ = false;
 };
 

@@ -60,12 +60,29 @@ char* JoinSubLines(char* text, const char* delimiters) {
   return text;
 }
 
-char* StripChar(char* text, char byte) {
-  std::size_t write = 0;
-  for (std::size_t read = 0; text[read] != '\0'; ++read) {
-    if (text[read] != byte) text[write++] = text[read];
+namespace {
+
+/// StripChar on a text of known length; returns the new length.
+std::size_t Strip(char* text, std::size_t length, char byte) {
+  if (byte == '\0') return length;
+  char* const end = text + length;
+  char* write = static_cast<char*>(std::memchr(text, byte, length));
+  if (write == nullptr) return length;
+  for (char* read = write + 1; read < end;) {
+    void* found = std::memchr(read, byte, static_cast<std::size_t>(end - read));
+    char* next = found != nullptr ? static_cast<char*>(found) : end;
+    std::memmove(write, read, static_cast<std::size_t>(next - read));
+    write += next - read;
+    read = next + 1;
   }
-  text[write] = '\0';
+  *write = '\0';
+  return static_cast<std::size_t>(write - text);
+}
+
+}  // namespace
+
+char* StripChar(char* text, char byte) {
+  Strip(text, std::strlen(text), byte);
   return text;
 }
 
@@ -77,6 +94,6 @@ void WorkText::Assign(std::string_view text) {
 
 void WorkText::JoinSlashes() { size_ = Join(data_.data(), size_, "/"); }
 
-void WorkText::StripLineBreaks() { size_ = std::strlen(StripChar(data_.data(), '\n')); }
+void WorkText::StripLineBreaks() { size_ = Strip(data_.data(), size_, '\n'); }
 
 }  // namespace sheetconv
