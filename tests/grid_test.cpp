@@ -12,6 +12,7 @@ namespace {
 
 using testing::Hex;
 using testing::Msg;
+using testing::Written;
 
 // Small layouts keep the expected bytes short; the programs' own layouts are run
 // end to end in grid_e2e_test.cpp.
@@ -22,19 +23,8 @@ constexpr int kTwoRows[] = {2, 1};
 // Caption is field 2 of line 0; line 1 passed over; rows of 2 and 1 on lines 2 and 3.
 constexpr GridLayout kSecondField{2, 2, kTwoRows};
 
-struct Written {
-  bool ok;
-  std::string bytes;
-  std::string console;
-};
-
 Written Convert(Writer writer, std::string_view sheet) {
-  Converter converter(BlankLinePolicy::SkipBlankLines, writer);
-  ConsoleCapture console;
-  Written result{converter.LoadSheetFromMemory(sheet, "g.txt"), {}, {}};
-  if (result.ok) result.ok = converter.WriteOutputToMemory(result.bytes);
-  result.console = console.Text();
-  return result;
+  return testing::ConvertInMemory(sheet, writer, BlankLinePolicy::SkipBlankLines, "g.txt");
 }
 
 struct Case {

@@ -14,20 +14,10 @@ namespace {
 
 using testing::Hex;
 using testing::Msg;
-
-struct Written {
-  bool ok;
-  std::string bytes;
-  std::string console;
-};
+using testing::Written;
 
 Written Convert(std::string_view sheet) {
-  Converter converter(BlankLinePolicy::SkipBlankLines, WritePictureItem);
-  ConsoleCapture console;
-  Written result{converter.LoadSheetFromMemory(sheet, "p.txt"), {}, {}};
-  if (result.ok) result.ok = converter.WriteOutputToMemory(result.bytes);
-  result.console = console.Text();
-  return result;
+  return testing::ConvertInMemory(sheet, WritePictureItem, BlankLinePolicy::SkipBlankLines, "p.txt");
 }
 
 struct Case {

@@ -12,21 +12,9 @@ namespace {
 
 using testing::Hex;
 using testing::Msg;
+using testing::Written;
 
-struct Written {
-  bool ok;
-  std::string bytes;
-  std::string console;
-};
-
-Written Convert(std::string_view sheet) {
-  Converter converter(BlankLinePolicy::SkipBlankLines, WritePointSet);
-  ConsoleCapture console;
-  Written result{converter.LoadSheetFromMemory(sheet, "t.txt"), {}, {}};
-  if (result.ok) result.ok = converter.WriteOutputToMemory(result.bytes);
-  result.console = console.Text();
-  return result;
-}
+Written Convert(std::string_view sheet) { return testing::ConvertInMemory(sheet, WritePointSet); }
 
 // Two texts and four empty groups, the end of a sheet without entries or rows.
 constexpr char kEmptyTail[] = "A,\nB,\n0,0\n0,0\n0,0\n0,0\n";

@@ -36,6 +36,15 @@ std::string Hex(std::string_view pairs) {
   return bytes;
 }
 
+Written ConvertInMemory(std::string_view sheet, Writer writer, BlankLinePolicy policy, const char* name) {
+  Converter converter(policy, writer);
+  ConsoleCapture console;
+  Written result;
+  result.ok = converter.LoadSheetFromMemory(sheet, name) && converter.WriteOutputToMemory(result.bytes);
+  result.console = console.Text();
+  return result;
+}
+
 TempDir::TempDir() {
   static std::atomic<int> counter{0};
   path_ = std::filesystem::temp_directory_path() /

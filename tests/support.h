@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/console.h"
+#include "frame/converter.h"
 
 namespace sheetconv::testing {
 
@@ -17,6 +18,19 @@ std::string Hex(std::string_view pairs);
 inline std::string Msg(std::string_view format, std::initializer_list<MsgArg> args = {}) {
   return FormatMessage(format, args);
 }
+
+/// What a writer made of a sheet held in memory: whether loading and writing
+/// succeeded, the bytes written and the console messages.
+struct Written {
+  bool ok = false;
+  std::string bytes;
+  std::string console;
+};
+
+/// Loads sheet, as the file called name, under policy and runs writer into memory,
+/// the way a program would on that sheet.
+Written ConvertInMemory(std::string_view sheet, Writer writer,
+                        BlankLinePolicy policy = BlankLinePolicy::SkipBlankLines, const char* name = "t.txt");
 
 /// A fresh directory, removed with everything in it at the end of the test.
 class TempDir {

@@ -17,12 +17,7 @@ namespace {
 
 using testing::Hex;
 using testing::Msg;
-
-struct Written {
-  bool ok;
-  std::string bytes;
-  std::string console;
-};
+using testing::Written;
 
 std::FILE* widthInput = nullptr;  // the stream the checked writer waits on in these tests
 
@@ -31,12 +26,7 @@ bool WriteCheckedFromTestInput(Converter& converter, Output& out) {
 }
 
 Written Convert(std::string_view sheet, BlankLinePolicy policy, Writer writer) {
-  Converter converter(policy, writer);
-  ConsoleCapture console;
-  Written result{converter.LoadSheetFromMemory(sheet, "t.txt"), {}, {}};
-  if (result.ok) result.ok = converter.WriteOutputToMemory(result.bytes);
-  result.console = console.Text();
-  return result;
+  return testing::ConvertInMemory(sheet, writer, policy);
 }
 
 /// As textrecordconv converts it.

@@ -12,21 +12,9 @@ namespace {
 
 using testing::Hex;
 using testing::Msg;
+using testing::Written;
 
-struct Written {
-  bool ok;
-  std::string bytes;
-  std::string console;
-};
-
-Written Convert(std::string_view sheet) {
-  Converter converter(BlankLinePolicy::SkipBlankLines, WriteTripletList);
-  ConsoleCapture console;
-  Written result{converter.LoadSheetFromMemory(sheet, "t.txt"), {}, {}};
-  if (result.ok) result.ok = converter.WriteOutputToMemory(result.bytes);
-  result.console = console.Text();
-  return result;
-}
+Written Convert(std::string_view sheet) { return testing::ConvertInMemory(sheet, WriteTripletList); }
 
 TEST(TripletList, ZeroAndNegativeCounts) {
   Written w = Convert("lead,0\nvalues,0\nlist\ntail,-3\n5,6\n");
