@@ -14,7 +14,6 @@ class MsgArg {
   MsgArg(const std::string& text) : text_(text) {}
   MsgArg(long long number) : number_(number), isNumber_(true) {}
   MsgArg(int number) : MsgArg(static_cast<long long>(number)) {}
-  MsgArg(unsigned number) : MsgArg(static_cast<long long>(number)) {}
 
   /// Appends the value to out: text byte for byte, a number in decimal.
   void AppendTo(std::string& out) const;

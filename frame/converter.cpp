@@ -65,6 +65,15 @@ void Converter::SetSheetPath(const char* path) {
   SheetPath[length] = '\0';
 }
 
+bool CopyInt16Fields(SheetLine& line, int count, Output& out) {
+  for (int i = 0; i < count; ++i) {
+    std::uint16_t value = 0;
+    if (!line.Int16(value)) return false;
+    out.Word(value);
+  }
+  return true;
+}
+
 void FillPair(std::int32_t* pair) {
   pair[0] = 100;
   pair[1] = 200;

@@ -79,6 +79,10 @@ class Converter {
   std::unique_ptr<LineInfo[]> info_;
 };
 
+/// Takes the next count fields of line by the 16-bit integer field rule and writes
+/// each as a word. False, with the missing field printed, when the line runs out.
+bool CopyInt16Fields(SheetLine& line, int count, Output& out);
+
 /// Stores 100 into pair[0] and 200 into pair[1].
 void FillPair(std::int32_t* pair);
 

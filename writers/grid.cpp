@@ -27,13 +27,7 @@ bool WriteCaption(const GridLayout& layout, const Converter& converter, Output& 
 /// One row line: the label field, then `values` fields written as words.
 bool WriteRow(const Converter& converter, int index, int values, Output& out) {
   SheetLine line;
-  if (!converter.TakeLine(index, line) || !line.Skip()) return false;
-  for (int i = 0; i < values; ++i) {
-    std::uint16_t value = 0;
-    if (!line.Int16(value)) return false;
-    out.Word(value);
-  }
-  return true;
+  return converter.TakeLine(index, line) && line.Skip() && CopyInt16Fields(line, values, out);
 }
 
 }  // namespace

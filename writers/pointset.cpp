@@ -25,11 +25,6 @@ bool CopyWord(SheetLine& line, Output& out, std::uint16_t& value) {
   return true;
 }
 
-bool CopyWord(SheetLine& line, Output& out) {
-  std::uint16_t value = 0;
-  return CopyWord(line, out, value);
-}
-
 /// The next field of line, joined at its "/" runs, written as a PrefixedString.
 bool CopyJoined(SheetLine& line, Output& out, WorkText& work) {
   std::string_view field;
@@ -94,24 +89,18 @@ bool WriteEntry(SheetLine& line, Output& out, WorkText& work) {
     if (!line.Next(text)) return false;
     out.PrefixedZString(text);
   }
-  return CopyWord(line, out) && CopyJoined(line, out, work);
+  return CopyInt16Fields(line, 1, out) && CopyJoined(line, out, work);
 }
 
 /// One row line: the label skipped, then `cells` integers.
-bool WriteRow(SheetLine& line, Output& out, int cells) {
-  if (!line.Skip()) return false;
-  for (int i = 0; i < cells; ++i) {
-    if (!CopyWord(line, out)) return false;
-  }
-  return true;
-}
+bool WriteRow(SheetLine& line, Output& out, int cells) { return line.Skip() && CopyInt16Fields(line, cells, out); }
 
 /// The four groups from line `position` on; adds each count to `total` modulo 65536.
 bool WriteGroups(const Converter& converter, Output& out, int& position, std::uint16_t& total, WorkText& work) {
   SheetLine line;
   for (int group = 0; group < 4; ++group) {
     std::uint16_t count = 0;
-    if (!converter.TakeLine(position++, line) || !CopyWord(line, out, count) || !CopyWord(line, out)) return false;
+    if (!converter.TakeLine(position++, line) || !CopyWord(line, out, count) || !CopyInt16Fields(line, 1, out)) return false;
     total = static_cast<std::uint16_t>(total + count);
     for (int k = 0; k < static_cast<std::int16_t>(count); ++k) {
       if (!converter.TakeLine(position++, line) || !WriteEntry(line, out, work)) return false;

@@ -5,19 +5,6 @@
 namespace sheetconv {
 namespace {
 
-/// Writes the listed fields of the current line as words, after skipping `skip` fields.
-bool WriteFields(SheetLine& line, int skip, int count, Output& out) {
-  for (int i = 0; i < skip; ++i) {
-    if (!line.Skip()) return false;
-  }
-  for (int i = 0; i < count; ++i) {
-    std::uint16_t value = 0;
-    if (!line.Int16(value)) return false;
-    out.Word(value);
-  }
-  return true;
-}
-
 /// A count line (label, count): writes the count and returns it as a signed value.
 bool WriteCount(const Converter& converter, int& index, Output& out, std::int16_t& count) {
   SheetLine line;
@@ -32,7 +19,7 @@ bool WriteCount(const Converter& converter, int& index, Output& out, std::int16_
 bool WriteTriplets(const Converter& converter, int& index, std::int16_t count, Output& out) {
   for (int i = 0; i < count; ++i) {
     SheetLine line;
-    if (!converter.TakeLine(index++, line) || !WriteFields(line, 0, 3, out)) return false;
+    if (!converter.TakeLine(index++, line) || !CopyInt16Fields(line, 3, out)) return false;
   }
   return true;
 }
@@ -46,11 +33,11 @@ bool WriteTripletList(Converter& converter, Output& out) {
 
   if (!WriteCount(converter, index, out, values)) return false;
   SheetLine line;  // the value line is read even when the list is empty
-  if (!converter.TakeLine(index++, line) || !WriteFields(line, 1, values > 0 ? values : 0, out)) return false;
+  if (!converter.TakeLine(index++, line) || !line.Skip() || !CopyInt16Fields(line, values, out)) return false;
 
   if (!WriteCount(converter, index, out, tail) || !WriteTriplets(converter, index, tail, out)) return false;
 
-  return converter.TakeLine(index, line) && WriteFields(line, 0, 2, out);
+  return converter.TakeLine(index, line) && CopyInt16Fields(line, 2, out);
 }
 
 }  // namespace sheetconv
