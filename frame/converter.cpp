@@ -1,7 +1,6 @@
 #include "frame/converter.h"
 
 #include <cstring>
-#include <new>
 
 #include "frame/console.h"
 #include "frame/messages.h"
@@ -10,23 +9,25 @@ namespace sheetconv {
 
 bool Converter::WriteOutput(const char* outputPath) {
   Output out;
-  if (!out.Open(outputPath)) {
-    Print(MsgOutputNotFound, {outputPath});
-    return false;
+  switch (out.Open(outputPath, sheetId_)) {
+    case OutputFile::Status::Opened:
+      break;
+    case OutputFile::Status::CannotCreate:
+      Print(MsgOutputNotFound, {outputPath});
+      return false;
+    case OutputFile::Status::IsSheet:
+      Print(MsgOutputIsSheet, {outputPath, sheetName_});
+      return false;
+    case OutputFile::Status::IsConsole:
+      Print(MsgOutputIsConsole, {outputPath});
+      return false;
   }
-  bool written = false;
-  try {
-    written = writer_(*this, out);
-  } catch (const std::bad_alloc&) {
-    Print(MsgOutOfMemory);
-  }
-  if (!written) {
+  if (!writer_(*this, out)) {
     out.Discard();
     return false;
   }
   if (!out.Close()) {
     Print(MsgWriteFailed, {outputPath});
-    out.Discard();
     return false;
   }
   return true;

@@ -38,7 +38,8 @@ class Converter {
   bool LoadSheetFromMemory(std::string_view bytes, const char* name);
 
   /// Creates the output file, runs the program's writer and closes the file. False,
-  /// with the reason printed and no output file left, when any of it fails.
+  /// with the reason printed, when any of it fails; the output path then holds what
+  /// it held before.
   bool WriteOutput(const char* outputPath);
   /// Runs the program's writer into memory.
   bool WriteOutputToMemory(std::string& bytes);
@@ -73,6 +74,7 @@ class Converter {
   BlankLinePolicy policy_;
   Writer writer_;
   std::string sheetName_;
+  FileId sheetId_;  // the loaded sheet file, which no output may overwrite
   std::uint32_t sheetLines_ = 0;  // physical lines read, for "the sheet ends at line n"
   std::unique_ptr<char[]> storage_;
   std::unique_ptr<char*[]> table_;

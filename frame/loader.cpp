@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -123,6 +125,8 @@ bool Converter::LoadSheet(const char* path) {
     Print(MsgSheetReadFailed, {path});
     return false;
   }
+  struct stat sheet {};
+  if (fstat(fileno(file), &sheet) == 0 && S_ISREG(sheet.st_mode)) sheetId_ = {sheet.st_dev, sheet.st_ino, true};
   Stream stream(file);
   bool loaded = Load(stream);
   std::fclose(file);

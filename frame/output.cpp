@@ -1,28 +1,25 @@
 #include "frame/output.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace sheetconv {
 namespace {
 constexpr std::size_t kFlushSize = 1 << 16;
 }  // namespace
 
-Output::~Output() {
-  if (file_ != nullptr) std::fclose(file_);
-}
+Output::~Output() = default;
 
-bool Output::Open(const char* path) {
-  file_ = std::fopen(path, "wb");
-  if (file_ == nullptr) return false;
-  path_ = path;
-  buffer_.resize(kFlushSize);
-  return true;
+OutputFile::Status Output::Open(const char* path, FileId sheet) {
+  const OutputFile::Status status = file_.Open(path, sheet);
+  if (status != OutputFile::Status::Opened) return status;
+  toFile_ = true;
+  streaming_ = !file_.Deferred();
+  if (streaming_) buffer_.resize(kFlushSize);
+  return status;
 }
 
 void Output::MakeRoom(std::size_t bytes) {
-  if (file_ != nullptr) {
+  if (streaming_) {
     Flush();
     if (buffer_.size() >= bytes) return;
   }
@@ -54,30 +51,25 @@ void Output::PrefixedZString(std::string_view text) {
 }
 
 void Output::Flush() {
-  if (!failed_ && size_ != 0 && std::fwrite(buffer_.data(), 1, size_, file_) != size_) failed_ = true;
+  if (!failed_ && size_ != 0 && !file_.Write(buffer_.data(), size_)) failed_ = true;
   size_ = 0;
 }
 
 bool Output::Close() {
-  if (file_ == nullptr) return !failed_;
-  Flush();
-  if (std::fflush(file_) != 0) failed_ = true;
-  if (std::fclose(file_) != 0) failed_ = true;
-  file_ = nullptr;
+  if (!toFile_) return !failed_;
+  if (streaming_) Flush();
+  if (failed_) {
+    file_.Abandon();
+  } else if (!file_.Commit(streaming_ ? std::string_view() : Memory())) {
+    failed_ = true;
+  }
+  toFile_ = streaming_ = false;
   return !failed_;
 }
 
 void Output::Discard() {
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
-  if (path_.empty()) return;
-  // Only a file this run made or replaced is removed, never a device or a link.
-  std::error_code error;
-  if (std::filesystem::symlink_status(path_, error).type() == std::filesystem::file_type::regular) {
-    std::filesystem::remove(path_, error);
-  }
+  file_.Abandon();
+  toFile_ = streaming_ = false;
   size_ = 0;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include "frame/outputfile.h"
 
 namespace sheetconv {
 
@@ -17,8 +18,8 @@ class Output {
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
-  /// Creates (or replaces) the file at path, mode "wb". False when it cannot be created.
-  bool Open(const char* path);
+  /// Opens the output file at path (see OutputFile); sheet is the loaded sheet's identity.
+  OutputFile::Status Open(const char* path, FileId sheet);
 
   void Word(std::uint16_t value) {
     Reserve(2);
@@ -33,25 +34,28 @@ class Output {
   /// A 16-bit length that counts a terminating NUL, then the text and the NUL.
   void PrefixedZString(std::string_view text);
 
-  /// Writes out what is buffered and closes the file. False when any write, the
-  /// flush or the close failed. In memory it only returns true.
+  /// Writes out what is buffered and makes the file the output. False when any
+  /// write or the close failed; the path then holds what it held before. In memory
+  /// it only returns true.
   bool Close();
-  /// Closes the file and deletes it, when it is a regular file.
+  /// Drops what was written: the path keeps what it held before.
   void Discard();
 
   /// Everything written, when the output is in memory.
   std::string_view Memory() const { return {buffer_.data(), size_}; }
 
  private:
-  /// Makes room for bytes more: writes the buffer out (file) or grows it (memory).
+  /// Makes room for bytes more: writes the buffer out (a file written as it goes) or
+  /// grows it (memory, or a file rewritten in place at Close).
   void Reserve(std::size_t bytes) {
     if (buffer_.size() - size_ < bytes) MakeRoom(bytes);
   }
   void MakeRoom(std::size_t bytes);
   void Flush();
 
-  std::FILE* file_ = nullptr;
-  std::string path_;
+  OutputFile file_;
+  bool toFile_ = false;     // Open succeeded: the bytes end up in file_
+  bool streaming_ = false;  // the buffer goes to file_ whenever it is full
   std::string buffer_;  // bytes 0 to size_ are written; the rest is room
   std::size_t size_ = 0;
   bool failed_ = false;

@@ -82,7 +82,7 @@ TEST(Run, OutputThatCannotBeWrittenIsNotASuccess) {
   EXPECT_TRUE(testing::FileExists("/dev/full"));
 }
 
-TEST(Run, MissingLineOrFieldLeavesNoOutput) {
+TEST(Run, MissingLineOrFieldKeepsTheEarlierOutput) {
   TempDir dir;
   struct Case {
     const char* sheet;
@@ -99,7 +99,8 @@ TEST(Run, MissingLineOrFieldLeavesNoOutput) {
     auto r = testing::Run("tripletlistconv", {sheet, out});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, Msg(MsgSheetName, {sheet}) + MsgConverting + c.message(sheet) + MsgStop);
-    EXPECT_FALSE(testing::FileExists(out));
+    EXPECT_EQ(testing::ReadFile(out), "old");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"out.bin", "sheet.txt"}));
   }
 }
 
@@ -113,7 +114,7 @@ TEST(Run, SheetTooLargeForTheMemoryStopsCleanly) {
   std::string sheet = dir.Write("sheet.txt", text);
   std::string out = dir.Path("out.bin");
   // The 32000 line buffers need 16 MB; the program itself runs in far less.
-  auto r = testing::Run("tripletlistconv", {sheet, out}, testing::Stdin::Null, {}, 12u << 20);
+  auto r = testing::Run("tripletlistconv", {sheet, out}, {.addressSpaceLimit = 12u << 20});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, Msg(MsgSheetName, {sheet}) + MsgOutOfMemory + MsgStop);
   EXPECT_FALSE(testing::FileExists(out));

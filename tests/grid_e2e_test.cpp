@@ -64,7 +64,7 @@ TEST(GridRun, ShippedExamplesAreTheWorkedExamples) {
   }
 }
 
-TEST(GridRun, MissingLineOrFieldLeavesNoOutput) {
+TEST(GridRun, MissingLineOrFieldKeepsTheEarlierOutput) {
   TempDir dir;
   struct Case {
     const char* program;
@@ -89,7 +89,8 @@ TEST(GridRun, MissingLineOrFieldLeavesNoOutput) {
     auto r = testing::Run(c.program, {sheet, out});
     EXPECT_EQ(r.status, 1) << c.sheet;
     EXPECT_EQ(r.out, Msg(MsgSheetName, {sheet}) + MsgConverting + c.message(sheet) + MsgStop) << c.sheet;
-    EXPECT_FALSE(testing::FileExists(out)) << c.sheet;
+    EXPECT_EQ(testing::ReadFile(out), "old") << c.sheet;
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"out.bin", "sheet.txt"})) << c.sheet;
   }
 }
 

@@ -36,7 +36,7 @@ TEST(PictureItemRun, NoItemsWithCrLfLines) {
   EXPECT_EQ(testing::ReadFile(out), Hex("04 00 44 6F 67 00 08 00 70 69 63 2E 62 6D 70 00 00 00 00 00"));
 }
 
-TEST(PictureItemRun, BadSheetStopsAndLeavesNoOutput) {
+TEST(PictureItemRun, BadSheetStopsAndKeepsTheEarlierOutput) {
   TempDir dir;
   struct Case {
     const char* sheet;
@@ -55,7 +55,8 @@ TEST(PictureItemRun, BadSheetStopsAndLeavesNoOutput) {
     auto r = testing::Run("pictureitemconv", {sheet, out});
     EXPECT_EQ(r.status, 1) << c.sheet;
     EXPECT_EQ(r.out, Msg(MsgSheetName, {sheet}) + MsgConverting + c.message(sheet) + MsgStop) << c.sheet;
-    EXPECT_FALSE(testing::FileExists(out)) << c.sheet;
+    EXPECT_EQ(testing::ReadFile(out), "old") << c.sheet;
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"out.bin", "sheet.txt"})) << c.sheet;
   }
 }
 

@@ -150,7 +150,7 @@ TEST(PointSetRun, EntryTotalWrapsModulo65536) {
   EXPECT_EQ(run.bytes, expected);
 }
 
-TEST(PointSetRun, SheetWithoutTheLinesItNeedsStopsAndLeavesNoFile) {
+TEST(PointSetRun, SheetWithoutTheLinesItNeedsStopsAndKeepsTheEarlierOutput) {
   struct Case {
     std::string sheet;
     std::string message;
@@ -163,11 +163,12 @@ TEST(PointSetRun, SheetWithoutTheLinesItNeedsStopsAndLeavesNoFile) {
            Case{Replaced(kWorkedSheet, "row2,30,-1\n", ""), Msg(MsgSheetEndsEarly, {sheetPath, 17, 16})},
            Case{Replaced(kWorkedSheet, "row2,30,-1\n", "row2,30\n"), Msg(MsgMissingField, {sheetPath, 18, 3})},
        }) {
-    dir.Write("out.bin", "old");  // an output from an earlier run goes too
+    dir.Write("out.bin", "old");  // an output from an earlier run stays as it was
     Converted run = Convert(dir, c.sheet);
     EXPECT_EQ(run.run.status, 1) << c.sheet;
     EXPECT_EQ(run.run.out, Msg(MsgSheetName, {sheetPath}) + MsgConverting + c.message + MsgStop) << c.sheet;
-    EXPECT_FALSE(run.written) << c.sheet;
+    EXPECT_EQ(run.bytes, "old") << c.sheet;
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"out.bin", "sheet.txt"})) << c.sheet;
   }
 }
 

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -67,6 +69,13 @@ std::string TempDir::Write(std::string_view name, std::string_view bytes) const 
   return path;
 }
 
+std::vector<std::string> TempDir::Names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream bytes;
@@ -83,48 +92,96 @@ std::string ProgramPath(const std::string& program) { return std::string(SHEETCO
 
 std::string ExamplePath(const std::string& name) { return std::string(SHEETCONV_EXAMPLES_DIR) + "/" + name; }
 
-RunResult Run(const std::string& program, const std::vector<std::string>& args, Stdin stdin,
-              std::string_view input, std::size_t addressSpaceLimit) {
+namespace {
+
+/// argv for the built program: its path, then args.
+struct Argv {
+  Argv(const std::string& program, const std::vector<std::string>& args) : path(ProgramPath(program)), copies(args) {
+    pointers.push_back(path.data());
+    for (auto& arg : copies) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+  }
+  std::string path;
+  std::vector<std::string> copies;
+  std::vector<char*> pointers;
+};
+
+void MakePipe(int fds[2]) {
+  // Close-on-exec, so that runs started at once from several threads get none of
+  // each other's pipes.
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+}
+
+void SetLimit(int resource, rlim_t value) {
+  rlimit limit{value, value};
+  setrlimit(resource, &limit);
+}
+
+/// In the child, after its descriptors 0 to 2 are in place: no other descriptor of
+/// the test reaches the program, and SIGPIPE has its default action.
+[[noreturn]] void Exec(const Argv& argv) {
+  close_range(3, ~0u, 0);
+  signal(SIGPIPE, SIG_DFL);
+  execv(argv.path.c_str(), argv.pointers.data());
+  _exit(127);
+}
+
+RunResult Ended(int status) {
+  RunResult result;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  return result;
+}
+
+}  // namespace
+
+RunResult Run(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
   std::signal(SIGPIPE, SIG_IGN);
   int inPipe[2], outPipe[2], errPipe[2];
-  if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe");
-  std::string path = ProgramPath(program);
-  std::vector<char*> argv;
-  argv.push_back(path.data());
-  std::vector<std::string> copies(args);
-  for (auto& arg : copies) argv.push_back(arg.data());
-  argv.push_back(nullptr);
+  MakePipe(inPipe);
+  MakePipe(outPipe);
+  MakePipe(errPipe);
+  const Argv argv(program, args);
+  const int stdoutFile =
+      options.stdoutFile.empty() ? -1 : open(options.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
-    if (stdin == Stdin::Pipe) {
+    if (options.stdin == Stdin::Pipe) {
       dup2(inPipe[0], 0);
     } else {
       int null = open("/dev/null", O_RDONLY);
       dup2(null, 0);
     }
-    dup2(outPipe[1], 1);
-    dup2(errPipe[1], 2);
-    for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
-    if (addressSpaceLimit != 0) {
-      rlimit limit{addressSpaceLimit, addressSpaceLimit};
-      setrlimit(RLIMIT_AS, &limit);
+    if (options.closeStdout) {
+      close(1);
+    } else {
+      dup2(stdoutFile >= 0 ? stdoutFile : outPipe[1], 1);
     }
-    execv(path.c_str(), argv.data());
-    _exit(127);
+    dup2(errPipe[1], 2);
+    if (options.addressSpaceLimit != 0) SetLimit(RLIMIT_AS, options.addressSpaceLimit);
+    if (options.fileSizeLimit >= 0) SetLimit(RLIMIT_FSIZE, static_cast<rlim_t>(options.fileSizeLimit));
+    if (options.openFileLimit >= 0) SetLimit(RLIMIT_NOFILE, static_cast<rlim_t>(options.openFileLimit));
+    Exec(argv);
   }
+  if (stdoutFile >= 0) close(stdoutFile);
   close(inPipe[0]);
   close(outPipe[1]);
   close(errPipe[1]);
-  if (stdin != Stdin::Pipe || input.empty()) {
+  if (options.stdin != Stdin::Pipe || options.input.empty()) {
     close(inPipe[1]);
     inPipe[1] = -1;
   }
-
-  RunResult result;
-  std::size_t written = 0;
   bool outOpen = true, errOpen = true;
+  if (options.stdoutReaderGone) {
+    close(outPipe[0]);
+    outOpen = false;
+  }
+
+  std::string out, err;
+  std::size_t written = 0;
+  const std::string& input = options.input;
   while (outOpen || errOpen) {
     pollfd fds[3];
     int count = 0;
@@ -152,17 +209,92 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args, 
       if (n <= 0) {
         (isOut ? outOpen : errOpen) = false;
       } else {
-        (isOut ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+        (isOut ? out : err).append(buffer, static_cast<std::size_t>(n));
       }
     }
   }
   if (inPipe[1] >= 0) close(inPipe[1]);
-  close(outPipe[0]);
+  if (!options.stdoutReaderGone) close(outPipe[0]);
   close(errPipe[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  RunResult result = Ended(status);
+  result.out = std::move(out);
+  result.err = std::move(err);
   return result;
+}
+
+Interactive::Interactive(const std::string& program, const std::vector<std::string>& args) {
+  std::signal(SIGPIPE, SIG_IGN);
+  int in[2], out[2];
+  MakePipe(in);
+  MakePipe(out);
+  const Argv argv(program, args);
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    Exec(argv);
+  }
+  close(in[0]);
+  close(out[1]);
+  input_ = in[1];
+  output_ = out[0];
+}
+
+Interactive::~Interactive() {
+  CloseInput();
+  if (pid_ > 0) Wait();
+  if (output_ >= 0) close(output_);
+}
+
+bool Interactive::Type(std::string_view text) {
+  return write(input_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+void Interactive::CloseInput() {
+  if (input_ >= 0) close(input_);
+  input_ = -1;
+}
+
+bool Interactive::ReadUntil(std::string_view tail, int timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!std::string_view(out).ends_with(tail)) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count()))) return false;
+  }
+  return true;
+}
+
+bool Interactive::Quiet(int ms) {
+  std::size_t before = out.size();
+  ReadSome(ms);
+  return out.size() == before;
+}
+
+void Interactive::Signal(int signal) {
+  if (pid_ > 0) kill(pid_, signal);
+}
+
+RunResult Interactive::Wait() {
+  while (ReadSome(-1)) {
+  }
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  RunResult result = Ended(status);
+  result.out = out;
+  return result;
+}
+
+bool Interactive::ReadSome(int ms) {
+  pollfd fd{output_, POLLIN, 0};
+  if (poll(&fd, 1, ms) <= 0) return false;
+  char buffer[4096];
+  ssize_t n = read(output_, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  out.append(buffer, static_cast<std::size_t>(n));
+  return true;
 }
 
 }  // namespace sheetconv::testing

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -43,6 +45,8 @@ class TempDir {
   std::string Path(std::string_view name) const;
   /// Writes bytes into name and returns its path.
   std::string Write(std::string_view name, std::string_view bytes) const;
+  /// The names of the entries in the directory, sorted.
+  std::vector<std::string> Names() const;
 
  private:
   std::filesystem::path path_;
@@ -54,17 +58,61 @@ bool FileExists(const std::string& path);
 /// How a program's standard input is connected.
 enum class Stdin { Null, Pipe };
 
+/// How a program is started; the defaults give a plain run with standard input at
+/// its end and standard output and error read by the test.
+struct RunOptions {
+  Stdin stdin = Stdin::Null;
+  std::string input{};                // fed through the pipe when stdin is Stdin::Pipe
+  std::size_t addressSpaceLimit = 0;  // RLIMIT_AS in bytes, when not 0
+  long fileSizeLimit = -1;            // RLIMIT_FSIZE in bytes, when not negative
+  long openFileLimit = -1;            // RLIMIT_NOFILE, when not negative
+  bool closeStdout = false;           // start with descriptor 1 closed
+  bool stdoutReaderGone = false;      // standard output a pipe that nobody reads
+  std::string stdoutFile{};           // standard output written to this file instead
+};
+
 struct RunResult {
   int status = -1;     // exit status, or -1 when the program did not exit normally
+  int signal = 0;      // the signal that ended it, if one did
   std::string out;     // standard output, byte for byte
   std::string err;     // standard error
 };
 
-/// Runs the built program (by name) with args, feeding input through a pipe when
-/// stdin is Stdin::Pipe, and returns what it printed and its exit status. A non-zero
-/// addressSpaceLimit caps the program's address space at that many bytes.
-RunResult Run(const std::string& program, const std::vector<std::string>& args,
-              Stdin stdin = Stdin::Null, std::string_view input = {}, std::size_t addressSpaceLimit = 0);
+/// Runs the built program (by name) with args and returns what it printed and how
+/// it ended.
+RunResult Run(const std::string& program, const std::vector<std::string>& args, const RunOptions& options = {});
+
+/// A running program whose standard input and output are pipes held by the test.
+class Interactive {
+ public:
+  Interactive(const std::string& program, const std::vector<std::string>& args);
+  ~Interactive();
+  Interactive(const Interactive&) = delete;
+  Interactive& operator=(const Interactive&) = delete;
+
+  bool Started() const { return pid_ > 0 && output_ >= 0; }
+  /// Writes text to the program's standard input; false when that fails.
+  bool Type(std::string_view text);
+  void CloseInput();
+  /// Reads output until it ends with tail; false when that takes longer than timeoutMs.
+  bool ReadUntil(std::string_view tail, int timeoutMs);
+  /// True when the program prints nothing for ms milliseconds.
+  bool Quiet(int ms);
+  /// Sends the program a signal.
+  void Signal(int signal);
+  /// Reads the rest of the output and returns how the program ended.
+  RunResult Wait();
+
+  std::string out;
+
+ private:
+  /// Waits up to ms (forever when negative) for output; false at its end or on timeout.
+  bool ReadSome(int ms);
+
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+};
 
 /// The path of the built program.
 std::string ProgramPath(const std::string& program);

@@ -1,12 +1,6 @@
 // textrecordconv and checkedtextrecordconv run as a user runs them: output bytes,
 // console bytes, exit status, and the width check's waits on standard input.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -62,7 +56,7 @@ TEST(TextRecordRun, WidthWarningsDoNotChangeTheOutput) {
   // answers that are not words.
   for (const char* typed : {"", "a\nb\nc\n", "\n  \nfirst second\n", "one two three four\n", "\n\n \t\n"}) {
     std::string out = dir.Path("checked.bin");
-    auto r = testing::Run("checkedtextrecordconv", {sheet, out}, *typed ? Stdin::Pipe : Stdin::Null, typed);
+    auto r = testing::Run("checkedtextrecordconv", {sheet, out}, {.stdin = *typed ? Stdin::Pipe : Stdin::Null, .input = typed});
     EXPECT_EQ(r.status, 0) << typed;
     EXPECT_EQ(r.out, console) << typed;
     EXPECT_EQ(testing::ReadFile(out), expected) << typed;
@@ -76,7 +70,7 @@ TEST(TextRecordRun, BlankLineIsAShortRecordOnlyInTextrecordconv) {
   auto r = testing::Run("textrecordconv", {sheet, out});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, Done(sheet) + Msg(MsgMissingField, {sheet, 3, 2}) + MsgStop);
-  EXPECT_FALSE(testing::FileExists(out));
+  EXPECT_EQ(testing::ReadFile(out), "old");
 
   r = testing::Run("checkedtextrecordconv", {sheet, out});
   EXPECT_EQ(r.status, 0);
@@ -84,7 +78,7 @@ TEST(TextRecordRun, BlankLineIsAShortRecordOnlyInTextrecordconv) {
   EXPECT_EQ(testing::ReadFile(out).size(), 4u + 27u + 7u);
 }
 
-TEST(TextRecordRun, BadSheetsStopWithoutOutput) {
+TEST(TextRecordRun, BadSheetsStopAndKeepTheEarlierOutput) {
   TempDir dir;
   struct Case {
     const char* sheet;
@@ -100,7 +94,8 @@ TEST(TextRecordRun, BadSheetsStopWithoutOutput) {
       auto r = testing::Run(program, {sheet, out});
       EXPECT_EQ(r.status, 1) << program << c.sheet;
       EXPECT_EQ(r.out, Done(sheet) + c.message(sheet) + MsgStop) << program << c.sheet;
-      EXPECT_FALSE(testing::FileExists(out)) << program << c.sheet;
+      EXPECT_EQ(testing::ReadFile(out), "old") << program << c.sheet;
+      EXPECT_EQ(dir.Names(), (std::vector<std::string>{"out.bin", "sheet.txt"})) << program << c.sheet;
     }
   }
 }
@@ -119,108 +114,25 @@ TEST(TextRecordRun, ShippedExamplesConvert) {
   EXPECT_NE(r.out.find(MsgPressEnter), std::string::npos);
 }
 
-/// A running program whose standard input and output are pipes held by the test.
-class Interactive {
- public:
-  Interactive(const std::string& program, const std::vector<std::string>& args) {
-    std::signal(SIGPIPE, SIG_IGN);
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
-    std::string path = testing::ProgramPath(program);
-    std::vector<std::string> copies(args);
-    std::vector<char*> argv{path.data()};
-    for (auto& arg : copies) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
-      execv(path.c_str(), argv.data());
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    input_ = in[1];
-    output_ = out[0];
-  }
-  ~Interactive() {
-    CloseInput();
-    if (pid_ > 0) Wait();
-    if (output_ >= 0) close(output_);
-  }
-  Interactive(const Interactive&) = delete;
-  Interactive& operator=(const Interactive&) = delete;
-
-  bool Started() const { return pid_ > 0 && output_ >= 0; }
-  void Type(std::string_view text) { ASSERT_EQ(write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
-  void CloseInput() {
-    if (input_ >= 0) close(input_);
-    input_ = -1;
-  }
-  /// Reads output until it ends with tail; false when that takes longer than timeoutMs.
-  bool ReadUntil(std::string_view tail, int timeoutMs) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!std::string_view(out).ends_with(tail)) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count()))) return false;
-    }
-    return true;
-  }
-  /// True when the program prints nothing for ms milliseconds.
-  bool Quiet(int ms) {
-    std::size_t before = out.size();
-    ReadSome(ms);
-    return out.size() == before;
-  }
-  /// Reads the rest of the output and returns the exit status.
-  int Wait() {
-    while (ReadSome(-1)) {
-    }
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  std::string out;
-
- private:
-  /// Waits up to ms (forever when negative) for output; false at its end or on timeout.
-  bool ReadSome(int ms) {
-    pollfd fd{output_, POLLIN, 0};
-    if (poll(&fd, 1, ms) <= 0) return false;
-    char buffer[4096];
-    ssize_t n = read(output_, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    out.append(buffer, static_cast<std::size_t>(n));
-    return true;
-  }
-
-  pid_t pid_ = -1;
-  int input_ = -1;
-  int output_ = -1;
-};
-
 TEST(TextRecordRun, PromptIsShownBeforeTheWaitAndAWordEndsIt) {
   TempDir dir;
   const std::string wide(36, 'w');
   std::string sheet = dir.Write("sheet.txt", "0\n1,x," + wide + ",c,d,e,f,g,2,3\n2,x," + wide + ",c,d,e,f,g,2,3\n");
   std::string out = dir.Path("out.bin");
-  Interactive run("checkedtextrecordconv", {sheet, out});
+  testing::Interactive run("checkedtextrecordconv", {sheet, out});
   ASSERT_TRUE(run.Started());
 
   // Standard output is a pipe here, so the prompt arrives only if it was flushed.
   ASSERT_TRUE(run.ReadUntil(MsgPressEnter, 20000)) << run.out;
   EXPECT_EQ(run.out, Done(sheet) + Warning(wide, 1));
   // Empty lines and blanks are no answer.
-  run.Type("\n  \n\t\n");
+  ASSERT_TRUE(run.Type("\n  \n\t\n"));
   EXPECT_TRUE(run.Quiet(300));
-  run.Type("yes\n");
+  ASSERT_TRUE(run.Type("yes\n"));
   ASSERT_TRUE(run.ReadUntil(Done(sheet) + Warning(wide, 1) + Warning(wide, 1), 20000)) << run.out;
   EXPECT_TRUE(run.Quiet(300));
-  run.Type("again\n");
-  EXPECT_EQ(run.Wait(), 0);
+  ASSERT_TRUE(run.Type("again\n"));
+  EXPECT_EQ(run.Wait().status, 0);
   EXPECT_EQ(run.out, Done(sheet) + Warning(wide, 1) + Warning(wide, 1) + MsgComplete);
   EXPECT_EQ(testing::ReadFile(out).size(), 4u + 2 * (27u + 6 * 1 + 36));
 }
