@@ -90,18 +90,18 @@ OutputFile::Status OutputFile::Open(const char* path, FileId sheet) {
     return Status::Opened;
   }
 
-  // An existing file: it must be writable, as it would be for a plain rewrite; the
-  // test does not truncate it.
+  // An existing file is replaced only where it could be rewritten.
   const std::string target = FollowLinks(given);
-  const int inPlace = open(target.c_str(), O_WRONLY | O_CLOEXEC);
-  if (inPlace < 0) return Status::CannotCreate;
+  if (access(target.c_str(), W_OK) != 0) return Status::CannotCreate;
   if (CreateTemporary(target, &existing)) {
-    close(inPlace);
     mode_ = Mode::Replace;
-  } else {
-    fd_ = inPlace;
-    mode_ = Mode::InPlace;
+    return Status::Opened;
   }
+  // No temporary file can be made beside it: the file is rewritten in place at
+  // Commit (opening it does not truncate it).
+  fd_ = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd_ < 0) return Status::CannotCreate;
+  mode_ = Mode::InPlace;
   return Status::Opened;
 }
 

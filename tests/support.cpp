@@ -1,6 +1,7 @@
 #include "tests/support.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -71,7 +72,9 @@ std::string TempDir::Write(std::string_view name, std::string_view bytes) const 
 
 std::vector<std::string> TempDir::Names() const {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    names.push_back(entry.path().filename().string());
+  }
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -142,8 +145,9 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args, 
   MakePipe(outPipe);
   MakePipe(errPipe);
   const Argv argv(program, args);
-  const int stdoutFile =
-      options.stdoutFile.empty() ? -1 : open(options.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int stdoutFile = options.stdoutFile.empty()
+                             ? -1
+                             : open(options.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
@@ -163,6 +167,11 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args, 
     if (options.addressSpaceLimit != 0) SetLimit(RLIMIT_AS, options.addressSpaceLimit);
     if (options.fileSizeLimit >= 0) SetLimit(RLIMIT_FSIZE, static_cast<rlim_t>(options.fileSizeLimit));
     if (options.openFileLimit >= 0) SetLimit(RLIMIT_NOFILE, static_cast<rlim_t>(options.openFileLimit));
+    // Root may write anywhere; the nobody user is held to a folder's permissions.
+    if (options.unprivileged && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+      _exit(126);
+    }
     Exec(argv);
   }
   if (stdoutFile >= 0) close(stdoutFile);

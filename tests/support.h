@@ -69,6 +69,7 @@ struct RunOptions {
   bool closeStdout = false;           // start with descriptor 1 closed
   bool stdoutReaderGone = false;      // standard output a pipe that nobody reads
   std::string stdoutFile{};           // standard output written to this file instead
+  bool unprivileged = false;          // run as user and group 65534 when the test is root
 };
 
 struct RunResult {

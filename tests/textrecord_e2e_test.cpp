@@ -56,7 +56,8 @@ TEST(TextRecordRun, WidthWarningsDoNotChangeTheOutput) {
   // answers that are not words.
   for (const char* typed : {"", "a\nb\nc\n", "\n  \nfirst second\n", "one two three four\n", "\n\n \t\n"}) {
     std::string out = dir.Path("checked.bin");
-    auto r = testing::Run("checkedtextrecordconv", {sheet, out}, {.stdin = *typed ? Stdin::Pipe : Stdin::Null, .input = typed});
+    auto r = testing::Run("checkedtextrecordconv", {sheet, out},
+                          {.stdin = *typed ? Stdin::Pipe : Stdin::Null, .input = typed});
     EXPECT_EQ(r.status, 0) << typed;
     EXPECT_EQ(r.out, console) << typed;
     EXPECT_EQ(testing::ReadFile(out), expected) << typed;
