@@ -3,6 +3,11 @@ flag line and the note, 32767 kept lines in all."""
 
 PROGRAM = "pictureitemconv"
 
+# SHA-256 of each program's output on the generated sheet.
+CHECKSUMS = {
+    "pictureitemconv": "9f27539b06deb225b7d19fbcce61233e847e6c4af7c9913a02913811953c6eef",
+}
+
 
 def generate(path):
     items = 32762

@@ -6,6 +6,11 @@ rows fill the sheet up to 32328 of the 32767 kept lines it may hold.
 """
 
 PROGRAM = "pointsetconv"
+
+# SHA-256 of each program's output on the generated sheet.
+CHECKSUMS = {
+    "pointsetconv": "38a9381afa55a9b893e23076bc86eda88d0de2fe188077ac6b2b52246e7e112b",
+}
 POINTS = 160
 GROUP_ENTRIES = 4000  # per group; the rows are as many as all entries together
 

@@ -8,6 +8,12 @@ standard input at its end its waits return at once).
 
 PROGRAM = ["textrecordconv", "checkedtextrecordconv"]
 
+# SHA-256 of each program's output on the generated sheet.
+CHECKSUMS = {
+    "textrecordconv": "876485892181927b6830ab771eea98853952640e40973ddae08db611f0758048",
+    "checkedtextrecordconv": "876485892181927b6830ab771eea98853952640e40973ddae08db611f0758048",
+}
+
 RECORDS = 32766
 
 

@@ -1,6 +1,11 @@
 """A maximal triplet list sheet: 32767 kept lines of about 510 bytes."""
 
 PROGRAM = "tripletlistconv"
+
+# SHA-256 of each program's output on the generated sheet.
+CHECKSUMS = {
+    "tripletlistconv": "2e591a09785470b8e1f6a55a28dcd23f398efb2534286ad091e7e24f7948a21b",
+}
 LINE = 509  # bytes before the line break
 
 
