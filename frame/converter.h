@@ -9,6 +9,7 @@
 #include "frame/constants.h"
 #include "frame/fields.h"
 #include "frame/output.h"
+#include "frame/store.h"
 
 namespace sheetconv {
 
@@ -76,9 +77,8 @@ class Converter {
   std::string sheetName_;
   FileId sheetId_;  // the loaded sheet file, which no output may overwrite
   std::uint32_t sheetLines_ = 0;  // physical lines read, for "the sheet ends at line n"
-  std::unique_ptr<char[]> storage_;
-  std::unique_ptr<char*[]> table_;
-  std::unique_ptr<LineInfo[]> info_;
+  Store store_;  // the line buffers, Lines and info_
+  LineInfo* info_ = nullptr;
 };
 
 /// Takes the next count fields of line by the 16-bit integer field rule and writes

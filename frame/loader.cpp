@@ -162,15 +162,18 @@ bool Converter::Load(Stream& stream) {
     return false;
   }
 
+  // One block: the line buffers, then the table, then what is known of each line.
   const auto lines = static_cast<std::size_t>(count);
-  std::unique_ptr<char[]> storage(new (std::nothrow) char[lines * LineBufferSize + 1]);
-  std::unique_ptr<char*[]> table(new (std::nothrow) char*[lines + 1]);
-  std::unique_ptr<LineInfo[]> info(new (std::nothrow) LineInfo[lines + 1]);
-  if (!storage || !table || !info) {
+  const std::size_t tableAt = lines * LineBufferSize;
+  const std::size_t infoAt = tableAt + lines * sizeof(char*);
+  Store store;
+  if (!store.Allocate(infoAt + lines * sizeof(LineInfo))) {
     Print(MsgOutOfMemory);
     return false;
   }
-  for (std::size_t k = 0; k < lines; ++k) table[k] = storage.get() + k * LineBufferSize;
+  char** table = new (store.Data() + tableAt) char*[lines];
+  LineInfo* info = new (store.Data() + infoAt) LineInfo[lines];
+  for (std::size_t k = 0; k < lines; ++k) table[k] = store.Data() + k * LineBufferSize;
 
   if (!stream.Rewind()) {
     Print(MsgSheetRewindFailed, {sheetName_});
@@ -208,10 +211,9 @@ bool Converter::Load(Stream& stream) {
     return false;
   }
 
-  storage_ = std::move(storage);
-  table_ = std::move(table);
-  info_ = std::move(info);
-  Lines = table_.get();
+  store_ = std::move(store);
+  info_ = info;
+  Lines = table;
   LineCount = static_cast<std::int16_t>(count);
   sheetLines_ = lastSheetLine;
   return true;
