@@ -35,8 +35,9 @@ class Converter {
 
   /// Loads the sheet at path. False, with the reason printed, when it cannot be read.
   bool LoadSheet(const char* path);
-  /// Loads sheet bytes held in memory as if they were the file called name.
-  bool LoadSheetFromMemory(std::string_view bytes, const char* name);
+  /// Loads sheet bytes held in memory as if they were the file called name, read in
+  /// chunks of chunkSize bytes (0: all at once).
+  bool LoadSheetFromMemory(std::string_view bytes, const char* name, std::size_t chunkSize = 0);
 
   /// Creates the output file, runs the program's writer and closes the file. False,
   /// with the reason printed, when any of it fails; the output path then holds what

@@ -1,6 +1,9 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -14,33 +17,44 @@ namespace sheetconv {
 /// as LF, any other CR is an ordinary byte, and the first 0x1A ends the sheet.
 class Converter::Stream {
  public:
-  explicit Stream(std::FILE* file) : file_(file), chunk_(new(std::nothrow) unsigned char[kChunkSize]) {}
-  explicit Stream(std::string_view bytes) : memory_(bytes) { Rewind(); }
+  explicit Stream(int fd) : fd_(fd), chunk_(new (std::nothrow) unsigned char[kChunkSize]) {}
+  /// bytes in windows of chunkSize bytes (0: all at once), as if read in chunks.
+  Stream(std::string_view bytes, std::size_t chunkSize)
+      : memory_(bytes), memoryChunk_(chunkSize == 0 ? bytes.size() : chunkSize) {}
 
-  bool Ready() const { return file_ == nullptr || chunk_ != nullptr; }
+  bool Ready() const { return fd_ < 0 || chunk_ != nullptr; }
   bool Failed() const { return failed_; }
   bool ReadAnything() const { return readAnything_; }
 
-  /// Reads the next piece into piece (LineBufferSize bytes): bytes up to and including
-  /// an LF, at most LineBufferSize - 1 of them, then a NUL. Returns its length; 0 at
-  /// the end of the sheet.
+  /// Reads the next piece: bytes up to and including an LF, at most
+  /// LineBufferSize - 1 of them. Returns its length; 0 at the end of the sheet. With
+  /// Copy the piece and a NUL go into piece (LineBufferSize bytes); without, only
+  /// its first byte goes into piece[0], which is all the filter looks at.
+  template <bool Copy>
   std::size_t ReadPiece(char* piece) {
     std::size_t n = 0;
-    while (n < LineBufferSize - 1) {
+    while (n < kPieceSize) {
       if (position_ == size_ && !Refill()) break;
-      // Copy the plain run up to the next LF, CR or 0x1A at once.
+      // The bytes before the next CR or 0x1A of the chunk need no translation: take
+      // them up to the first LF, as far as the piece has room.
+      if (nextCr_ < position_) nextCr_ = Find('\r');
+      if (nextSub_ < position_) nextSub_ = Find(0x1A);
+      const std::size_t plainEnd = std::min({size_, position_ + (kPieceSize - n), nextCr_, nextSub_});
       const unsigned char* start = data_ + position_;
-      std::size_t window = std::min(size_ - position_, LineBufferSize - 1 - n);
-      const void* lf = std::memchr(start, '\n', window);
-      std::size_t span = lf != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - start) + 1 : window;
-      std::size_t plain = std::min(Find(start, '\r', span), Find(start, 0x1A, span));
-      std::memcpy(piece + n, start, plain);
-      n += plain;
-      position_ += plain;
-      if (plain == span) {
-        if (lf != nullptr) break;
-        continue;
+      const void* lf = std::memchr(start, '\n', plainEnd - position_);
+      const std::size_t span =
+          lf != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - start) + 1
+                        : plainEnd - position_;
+      if constexpr (Copy) {
+        std::memcpy(piece + n, start, span);
+      } else if (n == 0 && span != 0) {
+        piece[0] = static_cast<char>(start[0]);
       }
+      n += span;
+      position_ += span;
+      if (lf != nullptr) break;
+      if (n == kPieceSize || position_ == size_) continue;
+      // The next byte is the chunk's next CR or 0x1A.
       if (data_[position_] == 0x1A) {
         ended_ = true;
         break;
@@ -48,62 +62,79 @@ class Converter::Stream {
       // A CR: dropped when an LF follows, else an ordinary byte.
       ++position_;
       if (position_ == size_ && !Refill()) {
-        piece[n++] = '\r';
+        Put<Copy>(piece, n, '\r');
         break;
       }
       if (data_[position_] == '\n') {
         ++position_;
-        piece[n++] = '\n';
+        Put<Copy>(piece, n, '\n');
         break;
       }
-      piece[n++] = '\r';
+      Put<Copy>(piece, n, '\r');
     }
-    piece[n] = '\0';
+    if constexpr (Copy) piece[n] = '\0';
     return n;
   }
 
   bool Rewind() {
-    ended_ = false;
-    failed_ = false;
-    if (file_ == nullptr) {
-      data_ = reinterpret_cast<const unsigned char*>(memory_.data());
-      size_ = memory_.size();
-      position_ = 0;
-      return true;
-    }
-    size_ = position_ = 0;
-    return std::fseek(file_, 0, SEEK_SET) == 0;
+    ended_ = failed_ = false;
+    size_ = position_ = memoryOffset_ = 0;
+    return fd_ < 0 || lseek(fd_, 0, SEEK_SET) == 0;
   }
 
  private:
   static constexpr std::size_t kChunkSize = 1 << 16;
+  static constexpr std::size_t kPieceSize = LineBufferSize - 1;
 
-  /// Offset of the first byte c in the first size bytes of start, or size.
-  static std::size_t Find(const unsigned char* start, int c, std::size_t size) {
-    const void* found = std::memchr(start, c, size);
-    return found != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(found) - start) : size;
+  template <bool Copy>
+  static void Put(char* piece, std::size_t& n, char c) {
+    if (Copy || n == 0) piece[n] = c;
+    ++n;
   }
 
+  /// Offset of the chunk's first byte c from position_ on, or size_.
+  std::size_t Find(int c) const {
+    const void* found = std::memchr(data_ + position_, c, size_ - position_);
+    return found != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(found) - data_) : size_;
+  }
+
+  /// Reads the next chunk; false at the end of the sheet or on a read error.
   bool Refill() {
-    if (ended_ || file_ == nullptr) return false;
-    size_ = std::fread(chunk_.get(), 1, kChunkSize, file_);
-    data_ = chunk_.get();
+    if (ended_) return false;
+    if (fd_ < 0) {
+      data_ = reinterpret_cast<const unsigned char*>(memory_.data()) + memoryOffset_;
+      size_ = std::min(memoryChunk_, memory_.size() - memoryOffset_);
+      memoryOffset_ += size_;
+    } else {
+      ssize_t n;
+      do {
+        n = read(fd_, chunk_.get(), kChunkSize);
+      } while (n < 0 && errno == EINTR);
+      if (n < 0) failed_ = true;
+      data_ = chunk_.get();
+      size_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
     position_ = 0;
     if (size_ == 0) {
-      if (std::ferror(file_)) failed_ = true;
       ended_ = true;
       return false;
     }
     readAnything_ = true;
+    nextCr_ = Find('\r');
+    nextSub_ = Find(0x1A);
     return true;
   }
 
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
   std::unique_ptr<unsigned char[]> chunk_;
   std::string_view memory_;
+  std::size_t memoryChunk_ = 0;
+  std::size_t memoryOffset_ = 0;
   const unsigned char* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t position_ = 0;
+  std::size_t nextCr_ = 0;   // offset of the chunk's next CR at or after position_, or size_
+  std::size_t nextSub_ = 0;  // the same for 0x1A
   bool ended_ = false;
   bool failed_ = false;
   bool readAnything_ = false;
@@ -120,22 +151,22 @@ bool IsKept(const char* piece, BlankLinePolicy policy) {
 
 bool Converter::LoadSheet(const char* path) {
   sheetName_ = path;
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     Print(MsgSheetReadFailed, {path});
     return false;
   }
   struct stat sheet {};
-  if (fstat(fileno(file), &sheet) == 0 && S_ISREG(sheet.st_mode)) sheetId_ = {sheet.st_dev, sheet.st_ino, true};
-  Stream stream(file);
+  if (fstat(fd, &sheet) == 0 && S_ISREG(sheet.st_mode)) sheetId_ = {sheet.st_dev, sheet.st_ino, true};
+  Stream stream(fd);
   bool loaded = Load(stream);
-  std::fclose(file);
+  close(fd);
   return loaded;
 }
 
-bool Converter::LoadSheetFromMemory(std::string_view bytes, const char* name) {
+bool Converter::LoadSheetFromMemory(std::string_view bytes, const char* name, std::size_t chunkSize) {
   sheetName_ = name;
-  Stream stream(bytes);
+  Stream stream(bytes, chunkSize);
   return Load(stream);
 }
 
@@ -148,7 +179,7 @@ bool Converter::Load(Stream& stream) {
 
   // Count pass.
   int count = 0;
-  while (stream.ReadPiece(piece) != 0) {
+  while (stream.ReadPiece<false>(piece) != 0) {
     if (!IsKept(piece, policy_)) continue;
     if (++count > MaxLineCount) {
       Print(MsgTooManyLines, {sheetName_, MaxLineCount});
@@ -187,7 +218,7 @@ bool Converter::Load(Stream& stream) {
   std::uint32_t lastSheetLine = 0;
   for (;;) {
     char* target = copied < lines ? table[copied] : piece;
-    std::size_t n = stream.ReadPiece(target);
+    std::size_t n = stream.ReadPiece<true>(target);
     if (n == 0) break;
     lastSheetLine = sheetLine;
     if (IsKept(target, policy_)) {

@@ -13,10 +13,21 @@ bool Accept(sheetconv::Converter&, sheetconv::Output&) { return true; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace sheetconv;
+  const std::string_view sheet(reinterpret_cast<const char*>(data), size);
+  // Read in chunks of a size the input chooses, the sheet must load as it does whole.
+  const std::size_t chunk = size == 0 ? 1 : data[0] % 64 + 1;
   for (auto policy : {BlankLinePolicy::SkipBlankLines, BlankLinePolicy::KeepBlankLines}) {
     ConsoleCapture console;
     Converter converter(policy, Accept);
-    if (!converter.LoadSheetFromMemory({reinterpret_cast<const char*>(data), size}, "fuzz.txt")) continue;
+    Converter chunked(policy, Accept);
+    const bool loaded = converter.LoadSheetFromMemory(sheet, "fuzz.txt");
+    if (chunked.LoadSheetFromMemory(sheet, "fuzz.txt", chunk) != loaded) std::abort();
+    if (!loaded) continue;
+    if (chunked.LineCount != converter.LineCount) std::abort();
+    for (int k = 0; k < converter.LineCount; ++k) {
+      if (std::strcmp(chunked.Lines[k], converter.Lines[k]) != 0) std::abort();
+      if (chunked.SheetLineNumber(k) != converter.SheetLineNumber(k)) std::abort();
+    }
     for (int k = 0; k < converter.LineCount; ++k) {
       const char* line = converter.Lines[k];
       std::size_t length = strnlen(line, LineBufferSize);

@@ -26,11 +26,11 @@ struct Loaded {
   std::string console;
 };
 
-Loaded Load(std::string_view sheet, BlankLinePolicy policy) {
+Loaded Load(std::string_view sheet, BlankLinePolicy policy, std::size_t chunkSize = 0) {
   Converter converter(policy, NoWriter);
   ConsoleCapture console;
   Loaded result;
-  result.ok = converter.LoadSheetFromMemory(sheet, "sheet.txt");
+  result.ok = converter.LoadSheetFromMemory(sheet, "sheet.txt", chunkSize);
   for (int k = 0; k < converter.LineCount; ++k) {
     result.lines.emplace_back(converter.Lines[k]);
     result.sheetLines.push_back(converter.SheetLineNumber(k));
@@ -116,6 +116,24 @@ TEST(LoadSheet, CrLfAcrossTheEndOfA511BytePiece) {
   std::string sheet = std::string(510, 'x') + "\r\n" + "y\n";
   EXPECT_EQ(Load(sheet, BlankLinePolicy::KeepBlankLines).lines,
             (std::vector<std::string>{std::string(510, 'x') + "\n", "y\n"}));
+}
+
+TEST(LoadSheet, WhereTheChunksEndChangesNothing) {
+  using namespace std::string_literals;
+  // CR LF, lone CRs, 0x1A, NUL, comments, blank lines and pieces cut at 511 bytes,
+  // each of which a chunk boundary can split.
+  const std::string sheet = Hex("23 20 41 0D 0A  41 2C 31 0D 0A  0D 0A  20 2C 2C 0A  42 0D 2C 32 0D 0D 0A") + "ab\0cd\r\n" +
+                            std::string(510, 'x') + "\r\n" + std::string(700, 'y') + "\r\r\n#\n\n" +
+                            std::string(511, 'z') + "\r\n" + "last\r" + "\x1A" + "after\n";
+  for (auto policy : {BlankLinePolicy::SkipBlankLines, BlankLinePolicy::KeepBlankLines}) {
+    const Loaded whole = Load(sheet, policy);
+    ASSERT_TRUE(whole.ok);
+    for (std::size_t chunk : {1, 2, 3, 5, 7, 64, 510, 511, 512, 513}) {
+      const Loaded chunked = Load(sheet, policy, chunk);
+      EXPECT_EQ(chunked.lines, whole.lines) << chunk;
+      EXPECT_EQ(chunked.sheetLines, whole.sheetLines) << chunk;
+    }
+  }
 }
 
 TEST(LoadSheet, MaximalAndOversizedSheets) {
