@@ -67,10 +67,16 @@ void Converter::SetSheetPath(const char* path) {
 }
 
 bool CopyInt16Fields(SheetLine& line, int count, Output& out) {
-  for (int i = 0; i < count; ++i) {
-    std::uint16_t value = 0;
-    if (!line.Int16(value)) return false;
-    out.Word(value);
+  // Words go straight into the output buffer, a bounded number at a time: count comes
+  // from the sheet and may be far more than the line holds.
+  constexpr int kChunk = 256;
+  while (count > 0) {
+    const int words = count < kChunk ? count : kChunk;
+    char* room = out.Room(2 * static_cast<std::size_t>(words));
+    const int taken = line.Int16Words(words, room);
+    out.Advance(2 * static_cast<std::size_t>(taken));
+    if (taken < words) return false;
+    count -= words;
   }
   return true;
 }

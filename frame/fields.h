@@ -49,6 +49,10 @@ class FieldCutter {
   /// Takes the next field and converts it by the 16-bit integer field rule, in one
   /// scan; false when the text has no further field.
   bool NextInt16(std::uint16_t& value);
+  /// Takes up to count further fields by the 16-bit integer field rule and writes each
+  /// as a little-endian word, from words on (room for 2 * count bytes). Returns how
+  /// many it took: fewer than count only when the text has no further field.
+  int NextInt16Words(int count, char* words);
 
  private:
   /// Skips the commas before the next field; false at the end of the text.
@@ -95,6 +99,61 @@ inline bool FieldCutter::NextInt16(std::uint16_t& value) {
   return true;
 }
 
+inline int FieldCutter::NextInt16Words(int count, char* words) {
+  const char* const data = text_.data();
+  const char* const end = data + text_.size();
+  const char* p = data + position_;
+  if (p < end && *p == ',') ++p;  // the comma after the field taken before
+  // Hot loop, tuned by hand: most fields are a few digits and a comma. While p is
+  // before shortEnd, the kShortDigits bytes from p are in the text, so a field's first
+  // digits (all of a 16-bit value's) are read without bounds checks, in a loop with a
+  // constant trip count that the compiler unrolls. A field that starts otherwise, or
+  // nearer the end of the text, goes to ReadInt16.
+  constexpr int kShortDigits = 5;
+  const char* const shortEnd = end - data >= kShortDigits ? end - (kShortDigits - 1) : data;
+  int taken = 0;
+  for (; taken < count; ++taken) {
+    std::uint32_t value = 0;
+    const char* q = p;  // after the digits read
+    if (p < shortEnd) {
+      std::uint32_t digit = 0;
+      for (int i = 0; i < kShortDigits; ++i, ++q) {
+        digit = static_cast<unsigned char>(*q) - std::uint32_t{'0'};
+        if (digit > 9) break;
+        value = value * 10u + digit;
+      }
+      if (q != p && digit == std::uint32_t{','} - std::uint32_t{'0'}) {  // digits, then *q is ','
+        p = q + 1;
+        const char bytes[2] = {static_cast<char>(value), static_cast<char>(value >> 8)};
+        std::memcpy(words, bytes, 2);  // one 16-bit store
+        words += 2;
+        continue;
+      }
+    }
+    if (q != p) {
+      for (; q < end; ++q) {  // any digits after the first kShortDigits
+        const std::uint32_t digit = static_cast<unsigned char>(*q) - std::uint32_t{'0'};
+        if (digit > 9) break;
+        value = value * 10u + digit;
+      }
+    } else {
+      while (q < end && *q == ',') ++q;
+      if (q == end) {
+        p = q;
+        break;
+      }
+      value = ReadInt16(q, end);
+    }
+    while (q < end && *q != ',') ++q;  // the rest of the field, usually its line break
+    p = q < end ? q + 1 : q;
+    const char bytes[2] = {static_cast<char>(value), static_cast<char>(value >> 8)};
+    std::memcpy(words, bytes, 2);
+    words += 2;
+  }
+  position_ = static_cast<std::size_t>(p - data);
+  return taken;
+}
+
 /// One kept sheet line as a writer reads it: fields are taken front to back, and a
 /// field that is not there is reported with the sheet and the line's number in the
 /// sheet file.
@@ -123,6 +182,14 @@ class SheetLine {
     if (!cutter_.NextInt16(value)) return Missing();
     ++fieldsTaken_;
     return true;
+  }
+  /// Takes up to count fields as FieldCutter::NextInt16Words does and returns how
+  /// many it took. When that is fewer than count, has printed MsgMissingField.
+  int Int16Words(int count, char* words) {
+    const int taken = cutter_.NextInt16Words(count, words);
+    fieldsTaken_ += taken;
+    if (taken < count) Missing();
+    return taken;
   }
 
  private:

@@ -28,6 +28,14 @@ class Output {
     size_ += 2;
   }
   void Word32(std::uint32_t value);
+  /// Makes room for `bytes` more and returns where they go, for a caller that writes
+  /// them in place; they count as written once Advance is called.
+  char* Room(std::size_t bytes) {
+    Reserve(bytes);
+    return buffer_.data() + size_;
+  }
+  /// Counts the first `bytes` of the last Room as written.
+  void Advance(std::size_t bytes) { size_ += bytes; }
   void Bytes(std::string_view bytes);
   /// A 16-bit length equal to the text's length, then the text.
   void PrefixedString(std::string_view text);

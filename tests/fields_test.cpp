@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,62 @@ TEST(FieldCutter, MaximalRunsOfNonCommas) {
   EXPECT_EQ(Cut(",,,"), V{});
   EXPECT_EQ(Cut(""), V{});
   EXPECT_EQ(Cut(" , "), (V{" ", " "}));
+}
+
+/// Takes up to count fields from cutter with NextInt16Words; adds the words written
+/// to words and returns the number taken.
+int TakeWords(FieldCutter& cutter, int count, std::vector<std::uint16_t>& words) {
+  std::vector<unsigned char> bytes(2 * static_cast<std::size_t>(count));
+  const int taken = cutter.NextInt16Words(count, reinterpret_cast<char*>(bytes.data()));
+  for (std::size_t i = 0; i < 2 * static_cast<std::size_t>(taken); i += 2) {
+    words.push_back(static_cast<std::uint16_t>(bytes[i] | (bytes[i + 1] << 8)));
+  }
+  return taken;
+}
+
+// NextInt16Words reads short digit fields on a path of its own, away from the end of
+// the text: each piece, at each place in a line, must give what the plain rule gives
+// and leave the cutter where Next would. Each text is copied to a buffer of its exact
+// size, so that the sanitizer build catches a read past it.
+TEST(FieldCutter, NextInt16WordsMatchesThePlainRule) {
+  // Field shapes, then two pieces that are not one field: nothing and a comma run.
+  const std::vector<std::string> pieces = {
+      "7", "42", "1234", "65535", "65536", "123456", "99999999999999999999", "00000", "007", "-1", "+5", "-40000",
+      " 12", "\t-3", "12x", "1 2", "x", "-", "8\n", "\n7", "12\r\n", "", "3,,,4"};
+  for (const std::string& a : pieces) {
+    for (const std::string& b : pieces) {
+      for (const std::string& text : {a + "," + b, a + ",," + b + ",\n", "label," + a + "," + b + ",1,22,333\n",
+                                      "," + a + "," + b + ",55555,-6,777,8\n"}) {
+        const std::unique_ptr<char[]> copy(new char[text.size()]);
+        std::memcpy(copy.get(), text.data(), text.size());
+        const std::string_view exact(copy.get(), text.size());
+        const std::vector<std::string> fields = Cut(exact);
+        const int count = static_cast<int>(fields.size());
+        std::vector<std::uint16_t> plain;
+        for (const std::string& field : fields) plain.push_back(ParseInt16Field(field));
+
+        // After a field cut by Next, as a writer skips a label, asking for one more
+        // than there is.
+        FieldCutter cutter(exact);
+        std::string_view field;
+        std::vector<std::uint16_t> words;
+        if (cutter.Next(field)) words.push_back(ParseInt16Field(field));
+        const int rest = count - static_cast<int>(words.size());
+        EXPECT_EQ(TakeWords(cutter, rest + 1, words), rest) << text;
+        EXPECT_EQ(words, plain) << text;
+
+        // k fields as words, then the next one by Next.
+        for (int k = 0; k < count; ++k) {
+          FieldCutter taking(exact);
+          words.clear();
+          EXPECT_EQ(TakeWords(taking, k, words), k) << text;
+          EXPECT_EQ(words, std::vector<std::uint16_t>(plain.begin(), plain.begin() + k)) << text;
+          ASSERT_TRUE(taking.Next(field)) << text;
+          EXPECT_EQ(field, fields[static_cast<std::size_t>(k)]) << text;
+        }
+      }
+    }
+  }
 }
 
 TEST(SheetLine, NamesTheMissingFieldAndTheSheetLine) {
