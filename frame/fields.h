@@ -74,11 +74,11 @@ inline bool FieldCutter::Next(std::string_view& field) {
   const char* const end = data + text_.size();
   const char* p = nullptr;
   if (!SkipSeparators(p)) return false;
-  // Most fields are a few bytes long and are scanned directly; a long field's rest
-  // goes to memchr.
+  // A field's first few bytes are scanned directly, which is all a short field needs;
+  // the rest of a longer one goes to memchr, cheaper than a byte loop past a few bytes.
   const char* q = p + 1;
   for (int scanned = 0; q < end && *q != ','; ++q) {
-    if (++scanned == 16) {
+    if (++scanned == 4) {
       const void* comma = std::memchr(q, ',', static_cast<std::size_t>(end - q));
       q = comma != nullptr ? static_cast<const char*>(comma) : end;
       break;

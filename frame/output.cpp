@@ -43,13 +43,6 @@ void Output::PrefixedString(std::string_view text) {
   Bytes(text);
 }
 
-void Output::PrefixedZString(std::string_view text) {
-  Word(static_cast<std::uint16_t>(text.size() + 1));
-  Bytes(text);
-  Reserve(1);
-  buffer_[size_++] = '\0';
-}
-
 void Output::Flush() {
   if (!failed_ && size_ != 0 && !file_.Write(buffer_.data(), size_)) failed_ = true;
   size_ = 0;

@@ -40,7 +40,17 @@ class Output {
   /// A 16-bit length equal to the text's length, then the text.
   void PrefixedString(std::string_view text);
   /// A 16-bit length that counts a terminating NUL, then the text and the NUL.
-  void PrefixedZString(std::string_view text);
+  /// Inline, with one reservation for all three: it runs for every text of a record.
+  void PrefixedZString(std::string_view text) {
+    const std::size_t size = text.size();
+    Reserve(size + 3);
+    char* const to = buffer_.data() + size_;
+    to[0] = static_cast<char>((size + 1) & 0xFFu);
+    to[1] = static_cast<char>((size + 1) >> 8);
+    text.copy(to + 2, size);
+    to[2 + size] = '\0';
+    size_ += size + 3;
+  }
 
   /// Writes out what is buffered and makes the file the output. False when any
   /// write or the close failed; the path then holds what it held before. In memory

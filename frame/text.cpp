@@ -19,14 +19,31 @@ std::size_t JoinRuns(char* text, std::size_t length, IsDelimiter isDelimiter, Fi
   while (read < end && isDelimiter(*read)) ++read;
   if (read == end) return length;  // no piece: unchanged
 
+  // A lone delimiter becomes the line break where it stands; only a longer run (or
+  // the run at the start) shifts the text after it. The joined bytes from kept on are
+  // moved down to write in one go at each shift and at the end, not piece by piece.
   char* write = text;
-  while (read < end) {
-    char* next = findDelimiter(read, end);
-    std::memmove(write, read, static_cast<std::size_t>(next - read));
-    write += next - read;
-    read = next;
+  char* kept = read;
+  auto moveKept = [&write, &kept](char* to) {
+    if (write != kept) std::memmove(write, kept, static_cast<std::size_t>(to - kept));
+    write += to - kept;
+  };
+  for (;;) {
+    char* const next = findDelimiter(read, end);
+    if (next == end) {
+      moveKept(end);
+      break;
+    }
+    *next = '\n';
+    read = next + 1;
+    if (read < end && !isDelimiter(*read)) continue;  // a lone delimiter, the usual case
     while (read < end && isDelimiter(*read)) ++read;
-    if (read < end) *write++ = '\n';
+    if (read == end) {  // a run after the last piece is dropped
+      moveKept(next);
+      break;
+    }
+    moveKept(next + 1);
+    kept = read;
   }
   *write = '\0';
   return static_cast<std::size_t>(write - text);

@@ -49,6 +49,10 @@ TEST(FieldCutter, MaximalRunsOfNonCommas) {
   EXPECT_EQ(Cut(",,,"), V{});
   EXPECT_EQ(Cut(""), V{});
   EXPECT_EQ(Cut(" , "), (V{" ", " "}));
+  // Fields around and well past the length scanned directly before memchr.
+  const std::string longField(40, 'x');
+  EXPECT_EQ(Cut("abc,abcd,abcde,," + longField + "," + longField + "\n"),
+            (V{"abc", "abcd", "abcde", longField, longField + "\n"}));
 }
 
 /// Takes up to count fields from cutter with NextInt16Words; adds the words written

@@ -101,6 +101,31 @@ TEST(TextRecordRun, BadSheetsStopAndKeepTheEarlierOutput) {
   }
 }
 
+// Many times the output's write buffer, with records of every length, so that the
+// buffer fills at every place in a record: the file holds what memory would.
+TEST(TextRecordRun, LongOutputIsWhatAConversionInMemoryWrites) {
+  std::string sheet = "0\n";
+  for (int k = 0; k < 3000; ++k) {
+    sheet += std::to_string(k);
+    for (int i = 0; i < 7; ++i) {
+      std::string text(static_cast<std::size_t>((k * 7 + i * 13) % 61 + 1), static_cast<char>('a' + i));
+      if ((k + i) % 3 == 0) text.insert(text.size() / 2, "//");
+      sheet += "," + text;
+    }
+    sheet += ",1,2\n";
+  }
+  const testing::Written expected = testing::ConvertInMemory(sheet, WriteTextRecords);
+  ASSERT_TRUE(expected.ok);
+  ASSERT_GT(expected.bytes.size(), 10u * 65536);
+
+  TempDir dir;
+  std::string out = dir.Path("out.bin");
+  for (const char* program : {"textrecordconv", "checkedtextrecordconv"}) {
+    EXPECT_EQ(testing::Run(program, {dir.Write("sheet.txt", sheet), out}).status, 0) << program;
+    EXPECT_EQ(testing::ReadFile(out), expected.bytes) << program;
+  }
+}
+
 TEST(TextRecordRun, ShippedExamplesConvert) {
   TempDir dir;
   for (const char* program : {"textrecordconv", "checkedtextrecordconv"}) {
