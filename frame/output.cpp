@@ -4,7 +4,9 @@
 
 namespace sheetconv {
 namespace {
-constexpr std::size_t kFlushSize = 1 << 16;
+// A file written as it goes takes the bytes in writes of this size: fewer, larger
+// writes cost the kernel markedly less than 64 KiB ones.
+constexpr std::size_t kFlushSize = 1 << 19;
 }  // namespace
 
 Output::~Output() = default;
@@ -14,16 +16,23 @@ OutputFile::Status Output::Open(const char* path, FileId sheet) {
   if (status != OutputFile::Status::Opened) return status;
   toFile_ = true;
   streaming_ = !file_.Deferred();
-  if (streaming_) buffer_.resize(kFlushSize);
+  if (streaming_) Grow(kFlushSize);
   return status;
 }
 
 void Output::MakeRoom(std::size_t bytes) {
   if (streaming_) {
     Flush();
-    if (buffer_.size() >= bytes) return;
+    if (capacity_ >= bytes) return;
   }
-  buffer_.resize(std::max(buffer_.size() * 2, size_ + bytes + 256));
+  Grow(std::max(capacity_ * 2, size_ + bytes + 256));
+}
+
+void Output::Grow(std::size_t capacity) {
+  std::unique_ptr<char[]> grown(new char[capacity]);
+  if (size_ != 0) std::memcpy(grown.get(), buffer_.get(), size_);
+  buffer_ = std::move(grown);
+  capacity_ = capacity;
 }
 
 void Output::Word32(std::uint32_t value) {
@@ -33,7 +42,7 @@ void Output::Word32(std::uint32_t value) {
 
 void Output::Bytes(std::string_view bytes) {
   Reserve(bytes.size());
-  bytes.copy(buffer_.data() + size_, bytes.size());
+  bytes.copy(buffer_.get() + size_, bytes.size());
   size_ += bytes.size();
 }
 
@@ -44,7 +53,7 @@ void Output::PrefixedString(std::string_view text) {
 }
 
 void Output::Flush() {
-  if (!failed_ && size_ != 0 && !file_.Write(buffer_.data(), size_)) failed_ = true;
+  if (!failed_ && size_ != 0 && !file_.Write(buffer_.get(), size_)) failed_ = true;
   size_ = 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,7 @@ class Output {
   void Word(std::uint16_t value) {
     Reserve(2);
     const char bytes[2] = {static_cast<char>(value & 0xFFu), static_cast<char>(value >> 8)};
-    std::memcpy(buffer_.data() + size_, bytes, 2);
+    std::memcpy(buffer_.get() + size_, bytes, 2);
     size_ += 2;
   }
   void Word32(std::uint32_t value);
@@ -32,7 +33,7 @@ class Output {
   /// them in place; they count as written once Advance is called.
   char* Room(std::size_t bytes) {
     Reserve(bytes);
-    return buffer_.data() + size_;
+    return buffer_.get() + size_;
   }
   /// Counts the first `bytes` of the last Room as written.
   void Advance(std::size_t bytes) { size_ += bytes; }
@@ -44,7 +45,7 @@ class Output {
   void PrefixedZString(std::string_view text) {
     const std::size_t size = text.size();
     Reserve(size + 3);
-    char* const to = buffer_.data() + size_;
+    char* const to = buffer_.get() + size_;
     to[0] = static_cast<char>((size + 1) & 0xFFu);
     to[1] = static_cast<char>((size + 1) >> 8);
     text.copy(to + 2, size);
@@ -60,13 +61,13 @@ class Output {
   void Discard();
 
   /// Everything written, when the output is in memory.
-  std::string_view Memory() const { return {buffer_.data(), size_}; }
+  std::string_view Memory() const { return {buffer_.get(), size_}; }
 
  private:
   /// Makes room for bytes more: writes the buffer out (a file written as it goes) or
   /// grows it (memory, or a file rewritten in place at Close).
   void Reserve(std::size_t bytes) {
-    if (buffer_.size() - size_ < bytes) MakeRoom(bytes);
+    if (capacity_ - size_ < bytes) MakeRoom(bytes);
   }
   void MakeRoom(std::size_t bytes);
   void Flush();
@@ -74,7 +75,12 @@ class Output {
   OutputFile file_;
   bool toFile_ = false;     // Open succeeded: the bytes end up in file_
   bool streaming_ = false;  // the buffer goes to file_ whenever it is full
-  std::string buffer_;  // bytes 0 to size_ are written; the rest is room
+  /// Replaces the buffer by one of capacity bytes that holds what was written. Its
+  /// room is left uninitialised, so pages never written are never touched.
+  void Grow(std::size_t capacity);
+
+  std::unique_ptr<char[]> buffer_;  // bytes 0 to size_ are written; the rest is room
+  std::size_t capacity_ = 0;
   std::size_t size_ = 0;
   bool failed_ = false;
 };
