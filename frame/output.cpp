@@ -15,13 +15,12 @@ OutputFile::Status Output::Open(const char* path, FileId sheet) {
   const OutputFile::Status status = file_.Open(path, sheet);
   if (status != OutputFile::Status::Opened) return status;
   toFile_ = true;
-  streaming_ = !file_.Deferred();
-  if (streaming_) Grow(kFlushSize);
+  if (Streaming()) Grow(kFlushSize);
   return status;
 }
 
 void Output::MakeRoom(std::size_t bytes) {
-  if (streaming_) {
+  if (Streaming()) {
     Flush();
     if (capacity_ >= bytes) return;
   }
@@ -59,19 +58,20 @@ void Output::Flush() {
 
 bool Output::Close() {
   if (!toFile_) return !failed_;
-  if (streaming_) Flush();
+  const bool streaming = Streaming();
+  if (streaming) Flush();
   if (failed_) {
     file_.Abandon();
-  } else if (!file_.Commit(streaming_ ? std::string_view() : Memory())) {
+  } else if (!file_.Commit(streaming ? std::string_view() : Memory())) {
     failed_ = true;
   }
-  toFile_ = streaming_ = false;
+  toFile_ = false;
   return !failed_;
 }
 
 void Output::Discard() {
   file_.Abandon();
-  toFile_ = streaming_ = false;
+  toFile_ = false;
   size_ = 0;
 }
 

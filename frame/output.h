@@ -73,8 +73,11 @@ class Output {
   void Flush();
 
   OutputFile file_;
-  bool toFile_ = false;     // Open succeeded: the bytes end up in file_
-  bool streaming_ = false;  // the buffer goes to file_ whenever it is full
+  /// True while the buffer goes to file_ whenever it is full (rather than being held
+  /// whole, in memory or for a file rewritten in place at Close).
+  bool Streaming() const { return toFile_ && !file_.Deferred(); }
+
+  bool toFile_ = false;  // Open succeeded: the bytes end up in file_
   /// Replaces the buffer by one of capacity bytes that holds what was written. Its
   /// room is left uninitialised, so pages never written are never touched.
   void Grow(std::size_t capacity);
