@@ -13,23 +13,16 @@ namespace {
 constexpr int kTextsPerRecord = 7;
 constexpr int kCheckedText = 2;  // Text2 is the one whose lines must fit
 
-bool WriteInt16(SheetLine& line, Output& out) {
-  std::uint16_t value = 0;
-  if (!line.Int16(value)) return false;
-  out.Word(value);
-  return true;
-}
-
 /// One record from line (already joined): Number, Text1 to Text7, Extra1, Extra2.
 bool WriteRecord(SheetLine& line, Output& out, std::FILE* widthInput) {
-  if (!WriteInt16(line, out)) return false;
+  if (!CopyInt16Fields(line, 1, out)) return false;
   for (int i = 1; i <= kTextsPerRecord; ++i) {
     std::string_view text;
     if (!line.Next(text)) return false;
     out.PrefixedZString(text);
     if (i == kCheckedText && widthInput != nullptr) CheckLineWidth(text, widthInput);
   }
-  return WriteInt16(line, out) && WriteInt16(line, out);
+  return CopyInt16Fields(line, 2, out);
 }
 
 }  // namespace
@@ -42,7 +35,7 @@ bool WriteTextRecordFile(Converter& converter, Output& out, std::FILE* widthInpu
   out.Word(static_cast<std::uint16_t>(converter.LineCount - 1));
 
   SheetLine line;
-  if (!converter.TakeLine(0, line) || !WriteInt16(line, out)) return false;
+  if (!converter.TakeLine(0, line) || !CopyInt16Fields(line, 1, out)) return false;
 
   WorkText joined;
   for (int k = 1; k < converter.LineCount; ++k) {
