@@ -152,7 +152,7 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args, 
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
-    if (options.stdin == Stdin::Pipe) {
+    if (options.standardInput == StandardInput::Pipe) {
       dup2(inPipe[0], 0);
     } else {
       int null = open("/dev/null", O_RDONLY);
@@ -178,7 +178,7 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args, 
   close(inPipe[0]);
   close(outPipe[1]);
   close(errPipe[1]);
-  if (options.stdin != Stdin::Pipe || options.input.empty()) {
+  if (options.standardInput != StandardInput::Pipe || options.input.empty()) {
     close(inPipe[1]);
     inPipe[1] = -1;
   }

@@ -56,13 +56,13 @@ std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 
 /// How a program's standard input is connected.
-enum class Stdin { Null, Pipe };
+enum class StandardInput { Null, Pipe };
 
 /// How a program is started; the defaults give a plain run with standard input at
 /// its end and standard output and error read by the test.
 struct RunOptions {
-  Stdin stdin = Stdin::Null;
-  std::string input{};                // fed through the pipe when stdin is Stdin::Pipe
+  StandardInput standardInput = StandardInput::Null;
+  std::string input{};                // fed through the pipe when standardInput is StandardInput::Pipe
   std::size_t addressSpaceLimit = 0;  // RLIMIT_AS in bytes, when not 0
   long fileSizeLimit = -1;            // RLIMIT_FSIZE in bytes, when not negative
   long openFileLimit = -1;            // RLIMIT_NOFILE, when not negative

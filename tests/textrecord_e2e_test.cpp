@@ -14,7 +14,7 @@ namespace {
 
 using testing::Hex;
 using testing::Msg;
-using testing::Stdin;
+using testing::StandardInput;
 using testing::TempDir;
 
 const char kWorkedExample[] = "#records\n12,header\n1,ab,c/d,e,f,g,h,i,2,3\n2/5,\x82\x77,q,r,s,t,u,v,-1,40\n";
@@ -57,7 +57,7 @@ TEST(TextRecordRun, WidthWarningsDoNotChangeTheOutput) {
   for (const char* typed : {"", "a\nb\nc\n", "\n  \nfirst second\n", "one two three four\n", "\n\n \t\n"}) {
     std::string out = dir.Path("checked.bin");
     auto r = testing::Run("checkedtextrecordconv", {sheet, out},
-                          {.stdin = *typed ? Stdin::Pipe : Stdin::Null, .input = typed});
+                          {.standardInput = *typed ? StandardInput::Pipe : StandardInput::Null, .input = typed});
     EXPECT_EQ(r.status, 0) << typed;
     EXPECT_EQ(r.out, console) << typed;
     EXPECT_EQ(testing::ReadFile(out), expected) << typed;
