@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string_view>
 #include <string>
@@ -73,7 +75,7 @@ enum class Ends { Complete, IsSheet, IsConsole, MissingField, NotFound, WriteFai
 
 struct Case {
   const char* what;
-  const std::string& sheet;
+  std::string sheet;
   /// Prepares the folder, where sheet.txt is already written, and returns the output
   /// argument.
   std::string (*prepare)(const TempDir& dir);
@@ -82,6 +84,9 @@ struct Case {
   RunOptions (*options)(const TempDir& dir) = nullptr;
   const char* program = "grid3x8conv";
 };
+
+/// How gtest shows a row.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 std::string Old(const TempDir& dir) { return dir.Write("out.bin", "old"); }
 std::string LinkToOld(const TempDir& dir) {
@@ -117,10 +122,12 @@ std::string HardLinkToSheet(const TempDir& dir) {
   return dir.Path("hard");
 }
 
-TEST(SafeOutput, WhatEachRunLeavesInTheFolder) {
-  const std::string wide(36, 'w');  // over the width limit, so the checked program waits
-  const std::string checked = "0\n1,x," + wide + ",c,d,e,f,g,2,3\n";
-  const Case cases[] = {
+/// A text record sheet whose second text is over the width limit, so that
+/// checkedtextrecordconv warns and waits.
+const std::string kWide = "0\n1,x," + std::string(36, 'w') + ",c,d,e,f,g,2,3\n";
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
       // The sheet itself, however it is named, is never written.
       {"sheet by its path", kGood, SheetItself, Ends::IsSheet, {{"sheet.txt", kSheet}}},
       {"sheet by its path, bad sheet", kBad, SheetItself, Ends::IsSheet, {{"sheet.txt", kSheet}}},
@@ -156,7 +163,7 @@ TEST(SafeOutput, WhatEachRunLeavesInTheFolder) {
       {"read-only folder, bad sheet", kBad, WritableInReadOnlyFolder, Ends::MissingField,
        {{"out.bin", "old"}, {"sheet.txt", kSheet}}, Unprivileged},
       {"read-only folder, new output", kGood, ReadOnlyFolder, Ends::NotFound, {{"sheet.txt", kSheet}}, Unprivileged},
-      {"standard output's reader gone while the program waits", checked, Old, Ends::Signal,
+      {"standard output's reader gone while the program waits", kWide, Old, Ends::Signal,
        {{"out.bin", "old"}, {"sheet.txt", kSheet}}, [](const TempDir&) { return RunOptions{.stdoutReaderGone = true}; },
        "checkedtextrecordconv"},
 
@@ -182,48 +189,69 @@ TEST(SafeOutput, WhatEachRunLeavesInTheFolder) {
        Ends::Complete, {{"sheet.txt", kSheet}}, [](const TempDir&) { return RunOptions{.stdoutFile = "/dev/null"}; }},
       // The width warning is flushed while the output is open: into the output, were
       // it on descriptor 1.
-      {"standard output closed", checked, [](const TempDir& d) { return d.Path("out.bin"); }, Ends::Complete,
+      {"standard output closed", kWide, [](const TempDir& d) { return d.Path("out.bin"); }, Ends::Complete,
        {{"out.bin", kResult}, {"sheet.txt", kSheet}}, [](const TempDir&) { return RunOptions{.closeStdout = true}; },
        "checkedtextrecordconv"},
   };
-
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TempDir dir;
-    const std::string sheet = dir.Write("sheet.txt", c.sheet);
-    const std::string out = c.prepare(dir);
-    const RunOptions options = c.options != nullptr ? c.options(dir) : RunOptions{};
-    const auto r = testing::Run(c.program, {sheet, out}, options);
-    std::filesystem::permissions(dir.Path(""), std::filesystem::perms(0755));
-
-    std::string console = Msg(MsgSheetName, {sheet}) + MsgConverting;
-    switch (c.ends) {
-      case Ends::Complete: console += MsgComplete; break;
-      case Ends::IsSheet: console += Msg(MsgOutputIsSheet, {out, sheet}) + MsgStop; break;
-      case Ends::IsConsole: console += Msg(MsgOutputIsConsole, {out}) + MsgStop; break;
-      case Ends::MissingField: console += Msg(MsgMissingField, {sheet, 2, 4}) + MsgStop; break;
-      case Ends::NotFound: console += Msg(MsgOutputNotFound, {out}) + MsgStop; break;
-      case Ends::WriteFailed: console += Msg(MsgWriteFailed, {out}) + MsgStop; break;
-      case Ends::Signal: break;
-    }
-    if (c.ends == Ends::Signal) {
-      EXPECT_EQ(r.signal, SIGPIPE);
-    } else {
-      EXPECT_EQ(r.status, c.ends == Ends::Complete ? 0 : 1);
-      const bool consoleElsewhere = options.closeStdout || !options.stdoutFile.empty();
-      EXPECT_EQ(r.out, consoleElsewhere ? "" : console);
-    }
-    EXPECT_EQ(r.err, "");
-
-    std::map<std::string, std::string> expected = c.files;
-    for (auto& [name, content] : expected) {
-      if (content == kSheet) content = c.sheet;
-      if (content == kResult) content = Converted(c.program, c.sheet);
-      if (content == kConsole) content = console;
-    }
-    EXPECT_EQ(Listing(dir), expected);
-  }
+  return cases;
 }
+
+class WhatARunLeaves : public ::testing::TestWithParam<Case> {};
+
+TEST_P(WhatARunLeaves, InTheFolder) {
+  const Case& c = GetParam();
+  TempDir dir;
+  const std::string sheet = dir.Write("sheet.txt", c.sheet);
+  const std::string out = c.prepare(dir);
+  const RunOptions options = c.options != nullptr ? c.options(dir) : RunOptions{};
+  if (options.unprivileged) {
+    const std::string why = testing::WhyNobodyCannotRun(dir);
+    if (!why.empty()) GTEST_SKIP() << why;
+  }
+  const auto r = testing::Run(c.program, {sheet, out}, options);
+  std::filesystem::permissions(dir.Path(""), std::filesystem::perms(0755));
+
+  std::string console = Msg(MsgSheetName, {sheet}) + MsgConverting;
+  switch (c.ends) {
+    case Ends::Complete: console += MsgComplete; break;
+    case Ends::IsSheet: console += Msg(MsgOutputIsSheet, {out, sheet}) + MsgStop; break;
+    case Ends::IsConsole: console += Msg(MsgOutputIsConsole, {out}) + MsgStop; break;
+    case Ends::MissingField: console += Msg(MsgMissingField, {sheet, 2, 4}) + MsgStop; break;
+    case Ends::NotFound: console += Msg(MsgOutputNotFound, {out}) + MsgStop; break;
+    case Ends::WriteFailed: console += Msg(MsgWriteFailed, {out}) + MsgStop; break;
+    case Ends::Signal: break;
+  }
+  if (c.ends == Ends::Signal) {
+    EXPECT_EQ(r.signal, SIGPIPE);
+  } else {
+    EXPECT_EQ(r.status, c.ends == Ends::Complete ? 0 : 1);
+    const bool consoleElsewhere = options.closeStdout || !options.stdoutFile.empty();
+    EXPECT_EQ(r.out, consoleElsewhere ? "" : console);
+  }
+  EXPECT_EQ(r.err, "");
+
+  std::map<std::string, std::string> expected = c.files;
+  for (auto& [name, content] : expected) {
+    if (content == kSheet) content = c.sheet;
+    if (content == kResult) content = Converted(c.program, c.sheet);
+    if (content == kConsole) content = console;
+  }
+  EXPECT_EQ(Listing(dir), expected);
+}
+
+/// A row's description as a test name: letters and digits, the rest as "_".
+std::string RowName(const ::testing::TestParamInfo<Case>& row) {
+  std::string name;
+  for (const char* p = row.param.what; *p != '\0'; ++p) {
+    const bool alnum = std::isalnum(static_cast<unsigned char>(*p)) != 0;
+    if (alnum) name += *p;
+    else if (!name.empty() && name.back() != '_') name += '_';
+  }
+  while (!name.empty() && name.back() == '_') name.pop_back();
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(SafeOutput, WhatARunLeaves, ::testing::ValuesIn(Cases()), RowName);
 
 TEST(SafeOutput, ReplacedFileKeepsItsPermissionsAndANewOneGetsTheUsualOnes) {
   TempDir dir;
@@ -239,7 +267,7 @@ TEST(SafeOutput, ReplacedFileKeepsItsPermissionsAndANewOneGetsTheUsualOnes) {
 }
 
 TEST(SafeOutput, SignalDuringTheWidthWaitLeavesTheEarlierOutput) {
-  const std::string sheetText = "0\n1,x," + std::string(36, 'w') + ",c,d,e,f,g,2,3\n";
+  const std::string& sheetText = kWide;
   for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
     SCOPED_TRACE(signal);
     TempDir dir;
@@ -297,34 +325,17 @@ TEST(SafeOutput, RunsOnOnePathAtOnceLeaveOneCompleteOutput) {
   }
 }
 
-/// Runs program on sheetText under an address-space limit. It either converts, or
-/// stops with the out-of-memory message (or, when even the Converter cannot be
-/// made, as that case prints), or cannot be loaded at all; never a signal, and never
-/// a changed earlier output. True when it converted.
-[[maybe_unused]] bool ConvertsOrReportsOutOfMemory(const std::string& program, const std::string& sheetText,
-                                  const std::string& expected, std::size_t limit) {
+/// Runs program on sheetText under an address-space limit, judged by
+/// JudgeRunUnderLimit; an earlier output is never changed unless it converted. True
+/// when it converted.
+[[maybe_unused]] bool ConvertsUnderLimit(const std::string& program, const std::string& sheetText, const std::string& expected,
+                        std::size_t limit) {
   SCOPED_TRACE(program + " under " + std::to_string(limit) + " bytes");
   TempDir dir;
   const std::string sheet = dir.Write("sheet.txt", sheetText);
   const std::string out = Old(dir);
   const auto r = testing::Run(program, {sheet, out}, {.addressSpaceLimit = limit});
-  EXPECT_EQ(r.signal, 0);
-  const bool converted = r.status == 0;
-  if (converted) {
-    EXPECT_EQ(r.out, Msg(MsgSheetName, {sheet}) + MsgConverting + MsgComplete);
-  } else if (r.status == 127 && r.out.empty()) {
-    // The dynamic loader could not map or relocate a library, and said so on standard
-    // error (which the programs never write to): nothing of the program ran.
-    EXPECT_NE(r.err, "");
-  } else {
-    EXPECT_EQ(r.status, 1);
-    const std::string stopped = std::string(MsgOutOfMemory) + MsgStop;
-    const std::string noConverter = program == "pointsetconv" ? Msg(MsgSheetName, {sheet}) : "";
-    EXPECT_TRUE(std::string_view(r.out).ends_with(stopped) || r.out == noConverter) << r.out;
-  }
-  if (r.status != 127) {
-    EXPECT_EQ(r.err, "");
-  }
+  const bool converted = testing::JudgeRunUnderLimit(r, program, sheet) == testing::UnderLimit::Converted;
   EXPECT_EQ(Listing(dir), (std::map<std::string, std::string>{{"out.bin", converted ? expected : "old"},
                                                               {"sheet.txt", sheetText}}));
   return converted;
@@ -341,11 +352,11 @@ TEST(SafeOutput, EveryAddressSpaceLimitConvertsOrReportsOutOfMemory) {
     // the megabyte below it, where every allocation of a run fails in turn.
     std::size_t first = 0;
     for (std::size_t limit = 1u << 20; limit <= 256u << 20 && first == 0; limit += 64u << 10) {
-      if (ConvertsOrReportsOutOfMemory(program, sheetText, expected, limit)) first = limit;
+      if (ConvertsUnderLimit(program, sheetText, expected, limit)) first = limit;
     }
     ASSERT_NE(first, 0u) << program << " did not convert under any limit";
     for (std::size_t limit = first - (1u << 20); limit < first + (64u << 10); limit += 4u << 10) {
-      ConvertsOrReportsOutOfMemory(program, sheetText, expected, limit);
+      ConvertsUnderLimit(program, sheetText, expected, limit);
     }
   }
 #endif

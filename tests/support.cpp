@@ -1,7 +1,10 @@
 #include "tests/support.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -13,9 +16,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
+
+#include "frame/messages.h"
 
 namespace sheetconv::testing {
 
@@ -54,6 +61,7 @@ TempDir::TempDir() {
           ("sheetconv-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
   std::filesystem::remove_all(path_);
   std::filesystem::create_directories(path_);
+  std::filesystem::permissions(path_, std::filesystem::perms(0755));
 }
 
 TempDir::~TempDir() {
@@ -65,8 +73,11 @@ std::string TempDir::Path(std::string_view name) const { return (path_ / name).s
 
 std::string TempDir::Write(std::string_view name, std::string_view bytes) const {
   std::string path = Path(name);
-  std::ofstream file(path, std::ios::binary);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  {
+    std::ofstream file(path, std::ios::binary);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::filesystem::permissions(path, std::filesystem::perms(0644));
   return path;
 }
 
@@ -91,15 +102,96 @@ bool FileExists(const std::string& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
+UnderLimit JudgeRunUnderLimit(const RunResult& r, const std::string& program, const std::string& sheet) {
+  EXPECT_EQ(r.signal, 0);
+  if (r.LoaderFailed()) return UnderLimit::LoaderFailed;
+  EXPECT_EQ(r.err, "");
+  const std::string named = Msg(MsgSheetName, {sheet});
+  if (r.status == 0 && r.out == named + MsgConverting + MsgComplete) return UnderLimit::Converted;
+  if (r.status == 1 && std::string_view(r.out).ends_with(std::string(MsgOutOfMemory) + MsgStop)) {
+    return UnderLimit::OutOfMemory;
+  }
+  // pointsetconv names the sheet before it tests that its Converter exists.
+  if (r.status == 1 && r.out == (program == "pointsetconv" ? named : "")) return UnderLimit::NoConverter;
+  ADD_FAILURE() << program << " ended with status " << r.status << ", signal " << r.signal << ", console " << r.out;
+  return UnderLimit::Other;
+}
+
 std::string ProgramPath(const std::string& program) { return std::string(SHEETCONV_PROGRAM_DIR) + "/" + program; }
+
+namespace {
+
+/// Copies of the built programs that every user may run, in a folder every user may
+/// enter: the build folder may be private (a checkout in root's home, a umask of 077).
+class ProgramCopies {
+ public:
+  ~ProgramCopies() {
+    std::error_code error;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, error);
+  }
+
+  std::string PathOf(const std::string& program) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (folder_.empty()) {
+      folder_ = std::filesystem::temp_directory_path() / ("sheetconv-programs-" + std::to_string(getpid()));
+      std::filesystem::remove_all(folder_);
+      std::filesystem::create_directories(folder_);
+      std::filesystem::permissions(folder_, std::filesystem::perms(0755));
+    }
+    const std::filesystem::path copy = folder_ / program;
+    if (!std::filesystem::exists(copy)) {
+      std::filesystem::copy_file(ProgramPath(program), copy);
+      std::filesystem::permissions(copy, std::filesystem::perms(0755));
+    }
+    return copy.string();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::filesystem::path folder_;
+};
+
+ProgramCopies programCopies;
+
+bool RunningAsRoot() { return geteuid() == 0; }
+
+/// In a child: becomes user and group kNobody, or ends with kChildCannotDropPrivileges.
+void BecomeNobody() {
+  if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
+    static const char message[] = "cannot become user 65534\n";
+    (void)!write(2, message, sizeof message - 1);
+    _exit(kChildCannotDropPrivileges);
+  }
+}
+
+}  // namespace
+
+std::string WhyNobodyCannotRun(const TempDir& dir) {
+  if (!RunningAsRoot()) return "";
+  if (getpwuid(kNobody) == nullptr) return "there is no user 65534 to run the program as";
+  // Whether that user can enter the folder and reach the program copy, asked of a
+  // child that has become it.
+  const std::string folder = dir.Path("");
+  const std::string program = programCopies.PathOf("grid3x8conv");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    BecomeNobody();
+    _exit(access(folder.c_str(), X_OK) == 0 && access(program.c_str(), X_OK) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return "cannot start a child process";
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kChildCannotDropPrivileges) return "cannot become user 65534";
+  return "user 65534 cannot enter " + folder + " (a temporary folder inside a private one?)";
+}
 
 std::string ExamplePath(const std::string& name) { return std::string(SHEETCONV_EXAMPLES_DIR) + "/" + name; }
 
 namespace {
 
-/// argv for the built program: its path, then args.
+/// argv for a program at path: its path, then args.
 struct Argv {
-  Argv(const std::string& program, const std::vector<std::string>& args) : path(ProgramPath(program)), copies(args) {
+  Argv(std::string programPath, const std::vector<std::string>& args) : path(std::move(programPath)), copies(args) {
     pointers.push_back(path.data());
     for (auto& arg : copies) pointers.push_back(arg.data());
     pointers.push_back(nullptr);
@@ -126,7 +218,9 @@ void SetLimit(int resource, rlim_t value) {
   close_range(3, ~0u, 0);
   signal(SIGPIPE, SIG_DFL);
   execv(argv.path.c_str(), argv.pointers.data());
-  _exit(127);
+  const std::string message = "cannot start " + argv.path + ": " + std::strerror(errno) + "\n";
+  (void)!write(2, message.data(), message.size());
+  _exit(kChildCannotStart);
 }
 
 RunResult Ended(int status) {
@@ -144,7 +238,9 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args, 
   MakePipe(inPipe);
   MakePipe(outPipe);
   MakePipe(errPipe);
-  const Argv argv(program, args);
+  // Root runs an unprivileged program from a copy that user 65534 can reach.
+  const bool asNobody = options.unprivileged && RunningAsRoot();
+  const Argv argv(asNobody ? programCopies.PathOf(program) : ProgramPath(program), args);
   const int stdoutFile = options.stdoutFile.empty()
                              ? -1
                              : open(options.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -168,10 +264,7 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args, 
     if (options.fileSizeLimit >= 0) SetLimit(RLIMIT_FSIZE, static_cast<rlim_t>(options.fileSizeLimit));
     if (options.openFileLimit >= 0) SetLimit(RLIMIT_NOFILE, static_cast<rlim_t>(options.openFileLimit));
     // Root may write anywhere; the nobody user is held to a folder's permissions.
-    if (options.unprivileged && geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
-      _exit(126);
-    }
+    if (asNobody) BecomeNobody();
     Exec(argv);
   }
   if (stdoutFile >= 0) close(stdoutFile);
@@ -238,7 +331,7 @@ Interactive::Interactive(const std::string& program, const std::vector<std::stri
   int in[2], out[2];
   MakePipe(in);
   MakePipe(out);
-  const Argv argv(program, args);
+  const Argv argv(ProgramPath(program), args);
   pid_ = fork();
   if (pid_ == 0) {
     dup2(in[0], 0);

@@ -34,7 +34,9 @@ struct Written {
 Written ConvertInMemory(std::string_view sheet, Writer writer,
                         BlankLinePolicy policy = BlankLinePolicy::SkipBlankLines, const char* name = "t.txt");
 
-/// A fresh directory, removed with everything in it at the end of the test.
+/// A fresh directory, removed with everything in it at the end of the test. It and
+/// the files Write makes may be read by every user whatever the umask, so that a
+/// program run as another user (RunOptions::unprivileged) can reach them.
 class TempDir {
  public:
   TempDir();
@@ -69,14 +71,32 @@ struct RunOptions {
   bool closeStdout = false;           // start with descriptor 1 closed
   bool stdoutReaderGone = false;      // standard output a pipe that nobody reads
   std::string stdoutFile{};           // standard output written to this file instead
-  bool unprivileged = false;          // run as user and group 65534 when the test is root
+  /// When the test is root: run a copy of the program that every user may run, as
+  /// user and group 65534 (see WhyNobodyCannotRun). Otherwise: as the test's user.
+  bool unprivileged = false;
 };
+
+/// Exit statuses of a child that never became the program; it says why on
+/// standard error.
+inline constexpr int kChildCannotDropPrivileges = 120;
+inline constexpr int kChildCannotStart = 121;
+
+/// The user an unprivileged run takes when the test is root.
+inline constexpr uid_t kNobody = 65534;
+
+/// Why a run with RunOptions::unprivileged cannot work on dir ("" when it can): as
+/// root, there must be a user 65534 and it must be able to enter dir.
+std::string WhyNobodyCannotRun(const TempDir& dir);
 
 struct RunResult {
   int status = -1;     // exit status, or -1 when the program did not exit normally
   int signal = 0;      // the signal that ended it, if one did
   std::string out;     // standard output, byte for byte
   std::string err;     // standard error
+
+  /// The dynamic loader could not map or relocate a library (under an address-space
+  /// limit) and said so on standard error: nothing of the program ran.
+  bool LoaderFailed() const { return status == 127 && out.empty() && !err.empty(); }
 };
 
 /// Runs the built program (by name) with args and returns what it printed and how
@@ -114,6 +134,20 @@ class Interactive {
   int input_ = -1;
   int output_ = -1;
 };
+
+/// How a run under an address-space limit ended.
+enum class UnderLimit {
+  Converted,    ///< status 0 and the console of a complete run
+  OutOfMemory,  ///< status 1, the console ending with MsgOutOfMemory and MsgStop
+  NoConverter,  ///< status 1 and only what precedes the Converter's creation
+  LoaderFailed, ///< RunResult::LoaderFailed: nothing of the program ran
+  Other,        ///< anything else, a test failure already reported
+};
+/// Judges a run of program on sheet under an address-space limit: it converts, or
+/// stops with the out-of-memory message, or ends as a run whose Converter cannot be
+/// made, or never starts because the dynamic loader could not map a library; never a
+/// signal, never a word on standard error from the program.
+UnderLimit JudgeRunUnderLimit(const RunResult& r, const std::string& program, const std::string& sheet);
 
 /// The path of the built program.
 std::string ProgramPath(const std::string& program);
