@@ -37,6 +37,12 @@ std::string FormatMessage(std::string_view format, std::initializer_list<MsgArg>
 }
 
 void Print(std::string_view format, std::initializer_list<MsgArg> args) {
+  if (args.size() == 0 && activeCapture == nullptr) {
+    // Nothing to fill in: no formatting, so a message such as MsgComplete needs
+    // nothing of the free store.
+    std::fwrite(format.data(), 1, format.size(), stdout);
+    return;
+  }
   std::string text = FormatMessage(format, args);
   if (activeCapture != nullptr) {
     activeCapture->text_.append(text);

@@ -151,13 +151,17 @@ bool IsKept(const char* piece, BlankLinePolicy policy) {
 
 bool Converter::LoadSheet(const char* path) {
   sheetName_ = path;
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  // Opened without waiting for a writer: a FIFO or socket, which could not be read
+  // twice anyway, is refused at once instead of blocking the run.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat sheet {};
+  if (fd < 0 || fstat(fd, &sheet) != 0 || S_ISFIFO(sheet.st_mode) || S_ISSOCK(sheet.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (fd >= 0) close(fd);
     Print(MsgSheetReadFailed, {path});
     return false;
   }
-  struct stat sheet {};
-  if (fstat(fd, &sheet) == 0 && S_ISREG(sheet.st_mode)) sheetId_ = {sheet.st_dev, sheet.st_ino, true};
+  if (S_ISREG(sheet.st_mode)) sheetId_ = {sheet.st_dev, sheet.st_ino, true};
   Stream stream(fd);
   bool loaded = Load(stream);
   close(fd);

@@ -12,30 +12,58 @@
 
 #include "frame/messages.h"
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(__SANITIZE_HWADDRESS__)
+#define SHEETCONV_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer) || \
+    __has_feature(hwaddress_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define SHEETCONV_SANITIZED 1
+#endif
+#endif
+
 namespace sheetconv {
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// The signals whose default action ends the process and that a handler can catch.
+constexpr int kEndingSignals[] = {
+    SIGINT,  SIGTERM,   SIGHUP,  SIGPIPE, SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM,
+    SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT, SIGSYS,  SIGTRAP,
+#ifndef SHEETCONV_SANITIZED
+    // A sanitizer reports these itself, from its own handlers.
+    SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGABRT,
+#endif
+};
 
-// The registered temporary file, read by the handlers below: a fixed buffer, so that
-// removing it needs nothing but unlink.
-char temporaryPath[PATH_MAX];
-volatile sig_atomic_t haveTemporary = 0;
+// The registered temporary file, read by the handlers below: a folder descriptor and
+// a fixed buffer, so that removing it needs nothing but unlinkat.
+char temporaryName[NAME_MAX + 1];
+volatile sig_atomic_t temporaryFolder = -1;
 
 void RemoveTemporary() {
-  if (haveTemporary != 0) {
-    unlink(temporaryPath);
-    haveTemporary = 0;
+  if (temporaryFolder >= 0) {
+    unlinkat(temporaryFolder, temporaryName, 0);
+    temporaryFolder = -1;
   }
 }
 
-// Installed with SA_RESETHAND: the raised signal stays blocked until the handler
-// returns, then ends the process by its default action.
+template <typename Each>
+void ForEachEndingSignal(Each each) {
+  for (int signal : kEndingSignals) each(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal);
+}
+
+// Installed with SA_RESETHAND, so the signal's default action is back in place.
 void OnEndingSignal(int signal) {
-  const int savedErrno = errno;
   RemoveTemporary();
+  // The signal is blocked while its handler runs: raised again, it is delivered,
+  // and ends the process, once it is unblocked.
   raise(signal);
-  errno = savedErrno;
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  // Still here: the default action does not end this process (pid 1 of a namespace).
+  _exit(128 + signal);
 }
 
 void OnOutOfMemory() {
@@ -51,7 +79,7 @@ void OnOutOfMemory() {
 sigset_t EndingSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal : kEndingSignals) sigaddset(&set, signal);
+  ForEachEndingSignal([&set](int signal) { sigaddset(&set, signal); });
   return set;
 }
 
@@ -66,16 +94,16 @@ void PrepareProcess() {
   }
 
   signal(SIGXFSZ, SIG_IGN);
-  for (int signal : kEndingSignals) {
+  ForEachEndingSignal([](int signal) {
     struct sigaction current {};
     // A signal the caller ignores (nohup, a background job) stays ignored.
-    if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+    if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
     struct sigaction action {};
     action.sa_handler = OnEndingSignal;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
-  }
+  });
 
   std::set_new_handler(OnOutOfMemory);
 }
@@ -85,16 +113,18 @@ SignalHold::SignalHold() {
   sigprocmask(SIG_BLOCK, &set, &previous_);
 }
 
-SignalHold::~SignalHold() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+SignalHold::~SignalHold() {
+  if (!keep_) sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
 
-bool RegisterTemporary(const char* path) {
-  const std::size_t length = std::strlen(path);
-  if (length >= sizeof temporaryPath) return false;
-  std::memcpy(temporaryPath, path, length + 1);
-  haveTemporary = 1;
+bool RegisterTemporary(int folder, const char* name) {
+  const std::size_t length = std::strlen(name);
+  if (folder < 0 || length >= sizeof temporaryName) return false;
+  std::memcpy(temporaryName, name, length + 1);
+  temporaryFolder = folder;
   return true;
 }
 
-void ForgetTemporary() { haveTemporary = 0; }
+void ForgetTemporary() { temporaryFolder = -1; }
 
 }  // namespace sheetconv

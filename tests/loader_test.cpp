@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <thread>
 
 #include <string>
 #include <vector>
@@ -175,21 +174,15 @@ TEST(LoadSheet, ReadsAFileInBinaryMode) {
   EXPECT_EQ(console.Text(), "");
 }
 
-TEST(LoadSheet, APipeCannotBeReadTwice) {
+TEST(LoadSheet, AFifoIsRefusedWithoutWaitingForAWriter) {
+  // A FIFO cannot be read twice, and opening one would wait for a writer.
   testing::TempDir dir;
   std::string fifo = dir.Path("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::FILE* writer = nullptr;
-  std::thread feeder([&] {
-    writer = std::fopen(fifo.c_str(), "wb");
-    std::fputs("A,1\nB,2\n", writer);
-    std::fclose(writer);
-  });
   Converter converter(BlankLinePolicy::SkipBlankLines, NoWriter);
   ConsoleCapture console;
   EXPECT_FALSE(converter.LoadSheet(fifo.c_str()));
-  feeder.join();
-  EXPECT_EQ(console.Text(), Msg(MsgSheetRewindFailed, {fifo}));
+  EXPECT_EQ(console.Text(), Msg(MsgSheetReadFailed, {fifo}));
   EXPECT_EQ(converter.LineCount, 0);
 }
 

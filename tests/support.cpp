@@ -6,6 +6,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -217,6 +218,7 @@ void SetLimit(int resource, rlim_t value) {
 [[noreturn]] void Exec(const Argv& argv) {
   close_range(3, ~0u, 0);
   signal(SIGPIPE, SIG_DFL);
+  SetLimit(RLIMIT_CORE, 0);  // a signal that dumps core leaves no core file behind
   execv(argv.path.c_str(), argv.pointers.data());
   const std::string message = "cannot start " + argv.path + ": " + std::strerror(errno) + "\n";
   (void)!write(2, message.data(), message.size());
@@ -238,6 +240,9 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args, 
   MakePipe(inPipe);
   MakePipe(outPipe);
   MakePipe(errPipe);
+  // Closed before the program starts, so that its first write to standard output
+  // already finds no reader.
+  if (options.stdoutReaderGone) close(outPipe[0]);
   // Root runs an unprivileged program from a copy that user 65534 can reach.
   const bool asNobody = options.unprivileged && RunningAsRoot();
   const Argv argv(asNobody ? programCopies.PathOf(program) : ProgramPath(program), args);
@@ -263,6 +268,7 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args, 
     if (options.addressSpaceLimit != 0) SetLimit(RLIMIT_AS, options.addressSpaceLimit);
     if (options.fileSizeLimit >= 0) SetLimit(RLIMIT_FSIZE, static_cast<rlim_t>(options.fileSizeLimit));
     if (options.openFileLimit >= 0) SetLimit(RLIMIT_NOFILE, static_cast<rlim_t>(options.openFileLimit));
+    if (options.inChild) options.inChild();
     // Root may write anywhere; the nobody user is held to a folder's permissions.
     if (asNobody) BecomeNobody();
     Exec(argv);
@@ -276,21 +282,27 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args, 
     inPipe[1] = -1;
   }
   bool outOpen = true, errOpen = true;
-  if (options.stdoutReaderGone) {
-    close(outPipe[0]);
-    outOpen = false;
-  }
+  if (options.stdoutReaderGone) outOpen = false;
 
   std::string out, err;
   std::size_t written = 0;
   const std::string& input = options.input;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
+  bool killed = false;
   while (outOpen || errOpen) {
     pollfd fds[3];
     int count = 0;
     if (outOpen) fds[count++] = {outPipe[0], POLLIN, 0};
     if (errOpen) fds[count++] = {errPipe[0], POLLIN, 0};
     if (inPipe[1] >= 0) fds[count++] = {inPipe[1], POLLOUT, 0};
-    if (poll(fds, static_cast<nfds_t>(count), -1) < 0) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0 && !killed) {
+      kill(pid, SIGKILL);
+      killed = true;
+    }
+    const int ready = poll(fds, static_cast<nfds_t>(count), killed ? -1 : static_cast<int>(left));
+    if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -323,10 +335,53 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args, 
   RunResult result = Ended(status);
   result.out = std::move(out);
   result.err = std::move(err);
+  if (killed) result.err += "(killed: still running after " + std::to_string(options.timeoutSeconds) + " s)\n";
   return result;
 }
 
-Interactive::Interactive(const std::string& program, const std::vector<std::string>& args) {
+namespace {
+
+/// In a child: starts the program as pid 1 of a new pid namespace, passes every
+/// signal on to it and ends as it ends.
+[[noreturn]] void ExecAsInit(const Argv& argv) {
+  sigset_t all, previous;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &previous);
+  if (unshare(CLONE_NEWPID) != 0) {
+    static const char message[] = "cannot make a pid namespace\n";
+    (void)!write(2, message, sizeof message - 1);
+    _exit(kChildCannotMakeNamespace);
+  }
+  const pid_t init = fork();
+  if (init == 0) {
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    Exec(argv);
+  }
+  if (init < 0) _exit(kChildCannotStart);
+  for (;;) {
+    int signal = 0;
+    if (sigwait(&all, &signal) != 0) continue;
+    if (signal != SIGCHLD) {
+      kill(init, signal);
+      continue;
+    }
+    int status = 0;
+    if (waitpid(init, &status, WNOHANG) != init) continue;
+    if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
+    // Ended by a signal: end by the same one.
+    std::signal(WTERMSIG(status), SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, WTERMSIG(status));
+    raise(WTERMSIG(status));
+    sigprocmask(SIG_UNBLOCK, &one, nullptr);
+    _exit(kChildCannotStart);
+  }
+}
+
+}  // namespace
+
+Interactive::Interactive(const std::string& program, const std::vector<std::string>& args, bool asInit) {
   std::signal(SIGPIPE, SIG_IGN);
   int in[2], out[2];
   MakePipe(in);
@@ -336,6 +391,7 @@ Interactive::Interactive(const std::string& program, const std::vector<std::stri
   if (pid_ == 0) {
     dup2(in[0], 0);
     dup2(out[1], 1);
+    if (asInit) ExecAsInit(argv);
     Exec(argv);
   }
   close(in[0]);

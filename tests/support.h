@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -74,12 +75,18 @@ struct RunOptions {
   /// When the test is root: run a copy of the program that every user may run, as
   /// user and group 65534 (see WhyNobodyCannotRun). Otherwise: as the test's user.
   bool unprivileged = false;
+  /// Runs in the child just before the program starts (as root, before any change of
+  /// user); a child it cannot prepare should end with kChildCannotStart.
+  std::function<void()> inChild{};
+  /// A program still running after this long is killed (and the test fails).
+  int timeoutSeconds = 120;
 };
 
 /// Exit statuses of a child that never became the program; it says why on
 /// standard error.
 inline constexpr int kChildCannotDropPrivileges = 120;
 inline constexpr int kChildCannotStart = 121;
+inline constexpr int kChildCannotMakeNamespace = 122;
 
 /// The user an unprivileged run takes when the test is root.
 inline constexpr uid_t kNobody = 65534;
@@ -106,7 +113,10 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args, 
 /// A running program whose standard input and output are pipes held by the test.
 class Interactive {
  public:
-  Interactive(const std::string& program, const std::vector<std::string>& args);
+  /// With asInit, the program runs as pid 1 of a new pid namespace (root only; a
+  /// child that cannot make one ends with kChildCannotMakeNamespace), and every
+  /// Signal reaches it through the process that started it.
+  Interactive(const std::string& program, const std::vector<std::string>& args, bool asInit = false);
   ~Interactive();
   Interactive(const Interactive&) = delete;
   Interactive& operator=(const Interactive&) = delete;
