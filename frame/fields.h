@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "frame/littleendian.h"
+
 namespace sheetconv {
 
 /// True for the bytes the number rules skip as white space: blank and 0x09 to 0x0D.
@@ -124,8 +126,7 @@ inline int FieldCutter::NextInt16Words(int count, char* words) {
       }
       if (q != p && digit == std::uint32_t{','} - std::uint32_t{'0'}) {  // digits, then *q is ','
         p = q + 1;
-        const char bytes[2] = {static_cast<char>(value), static_cast<char>(value >> 8)};
-        std::memcpy(words, bytes, 2);  // one 16-bit store
+        StoreLE16(words, static_cast<std::uint16_t>(value));
         words += 2;
         continue;
       }
@@ -146,8 +147,7 @@ inline int FieldCutter::NextInt16Words(int count, char* words) {
     }
     while (q < end && *q != ',') ++q;  // the rest of the field, usually its line break
     p = q < end ? q + 1 : q;
-    const char bytes[2] = {static_cast<char>(value), static_cast<char>(value >> 8)};
-    std::memcpy(words, bytes, 2);
+    StoreLE16(words, static_cast<std::uint16_t>(value));
     words += 2;
   }
   position_ = static_cast<std::size_t>(p - data);
