@@ -153,22 +153,18 @@ TEST(PointSetRun, EntryTotalWrapsModulo65536) {
 TEST(PointSetRun, SheetWithoutTheLinesItNeedsStopsAndKeepsTheEarlierOutput) {
   struct Case {
     std::string sheet;
-    std::string message;
+    std::string (*message)(const std::string& sheet);
   };
-  TempDir dir;
-  const std::string sheetPath = dir.Path("sheet.txt");
   for (const Case& c : {
-           Case{"title,Pts\ncount,-2\nA\nB\n0,0\n0,0\n0,0\n0,0\n", Msg(MsgPointCountBeforeStart, {sheetPath, 2, -2})},
+           Case{"title,Pts\ncount,-2\nA\nB\n0,0\n0,0\n0,0\n0,0\n",
+                [](const std::string& s) { return Msg(MsgPointCountBeforeStart, {s, 2, -2}); }},
            // The worked example without its last row.
-           Case{Replaced(kWorkedSheet, "row2,30,-1\n", ""), Msg(MsgSheetEndsEarly, {sheetPath, 17, 16})},
-           Case{Replaced(kWorkedSheet, "row2,30,-1\n", "row2,30\n"), Msg(MsgMissingField, {sheetPath, 18, 3})},
+           Case{Replaced(kWorkedSheet, "row2,30,-1\n", ""),
+                [](const std::string& s) { return Msg(MsgSheetEndsEarly, {s, 17, 16}); }},
+           Case{Replaced(kWorkedSheet, "row2,30,-1\n", "row2,30\n"),
+                [](const std::string& s) { return Msg(MsgMissingField, {s, 18, 3}); }},
        }) {
-    dir.Write("out.bin", "old");  // an output from an earlier run stays as it was
-    Converted run = Convert(dir, c.sheet);
-    EXPECT_EQ(run.run.status, 1) << c.sheet;
-    EXPECT_EQ(run.run.out, Msg(MsgSheetName, {sheetPath}) + MsgConverting + c.message + MsgStop) << c.sheet;
-    EXPECT_EQ(run.bytes, "old") << c.sheet;
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"out.bin", "sheet.txt"})) << c.sheet;
+    testing::ExpectStopsKeepingEarlierOutput("pointsetconv", c.sheet, c.message);
   }
 }
 

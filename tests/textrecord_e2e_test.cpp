@@ -80,7 +80,6 @@ TEST(TextRecordRun, BlankLineIsAShortRecordOnlyInTextrecordconv) {
 }
 
 TEST(TextRecordRun, BadSheetsStopAndKeepTheEarlierOutput) {
-  TempDir dir;
   struct Case {
     const char* sheet;
     std::string (*message)(const std::string& sheet);
@@ -90,13 +89,7 @@ TEST(TextRecordRun, BadSheetsStopAndKeepTheEarlierOutput) {
            Case{"0\n1,a,b,c,d,e,f,g,2\n", [](const std::string& s) { return Msg(MsgMissingField, {s, 2, 10}); }},
        }) {
     for (const char* program : {"textrecordconv", "checkedtextrecordconv"}) {
-      std::string sheet = dir.Write("sheet.txt", c.sheet);
-      std::string out = dir.Write("out.bin", "old");
-      auto r = testing::Run(program, {sheet, out});
-      EXPECT_EQ(r.status, 1) << program << c.sheet;
-      EXPECT_EQ(r.out, Done(sheet) + c.message(sheet) + MsgStop) << program << c.sheet;
-      EXPECT_EQ(testing::ReadFile(out), "old") << program << c.sheet;
-      EXPECT_EQ(dir.Names(), (std::vector<std::string>{"out.bin", "sheet.txt"})) << program << c.sheet;
+      testing::ExpectStopsKeepingEarlierOutput(program, c.sheet, c.message);
     }
   }
 }
