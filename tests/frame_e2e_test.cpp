@@ -18,7 +18,7 @@ const std::string kTripletSheet =
     "# triplet list sample\nlead,2\n1,2,3\n-4,5,65535\n\nvalues,3\nlist,10,20,30,999\ntail,1\n7,8,9\n"
     "100,-1\ntrailing,ignored\n";
 
-TEST(Run, TripletWorkedExampleByteForByte) {
+TEST(Run, TripletExampleSheetByteForByte) {
   TempDir dir;
   std::string sheet = dir.Write("sheet.txt", kTripletSheet);
   std::string out = dir.Path("out.bin");

@@ -43,7 +43,7 @@ const Example kExamples[] = {
      Hex("06 00 82 A0 0A 82 A2 0A " + kEightValues + kEightValues + kEightValues + kEightValues)},
 };
 
-TEST(GridRun, WorkedExamplesByteForByte) {
+TEST(GridRun, ExampleSheetsByteForByte) {
   TempDir dir;
   for (const Example& e : kExamples) {
     std::string sheet = dir.Write("sheet.txt", e.sheet);
@@ -58,7 +58,7 @@ TEST(GridRun, WorkedExamplesByteForByte) {
   EXPECT_EQ(kExamples[2].bytes.size(), 72u);
 }
 
-TEST(GridRun, ShippedExamplesAreTheWorkedExamples) {
+TEST(GridRun, ShippedExamplesAreTheExampleSheets) {
   for (const Example& e : kExamples) {
     EXPECT_EQ(testing::ReadFile(testing::ExamplePath(std::string(e.program) + ".txt")), e.sheet) << e.program;
   }

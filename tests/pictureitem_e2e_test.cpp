@@ -14,7 +14,7 @@ using testing::Hex;
 using testing::Msg;
 using testing::TempDir;
 
-TEST(PictureItemRun, ShippedExampleGivesTheWorkedFile) {
+TEST(PictureItemRun, ShippedExampleGivesTheExampleFile) {
   TempDir dir;
   std::string sheet = testing::ExamplePath("pictureitemconv.txt");
   std::string out = dir.Path("out.bin");
