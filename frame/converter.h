@@ -73,6 +73,17 @@ class Converter {
     std::uint16_t length;
   };
 
+  /// The count pass: reads stream to its end and stores in count how many of its lines
+  /// are kept. False, with the reason printed, when that is more than MaxLineCount or
+  /// the sheet cannot be read.
+  bool CountKeptLines(Stream& stream, int& count) const;
+  /// The copy pass: rewinds stream and reads each kept line straight into the next of
+  /// the lines buffers of table, with its number and length into info; stores in
+  /// lastSheetLine the number of the last physical line read. False, with the reason
+  /// printed, when the sheet cannot be read again or no longer has lines kept lines.
+  bool CopyKeptLines(Stream& stream, char** table, LineInfo* info, std::size_t lines,
+                     std::uint32_t& lastSheetLine) const;
+
   BlankLinePolicy policy_;
   Writer writer_;
   std::string sheetName_;

@@ -6,10 +6,31 @@
 #include <string>
 #include <string_view>
 
+#include "frame/littleendian.h"
+
 namespace sheetconv {
 
 /// True for the bytes the number rules skip as white space: blank and 0x09 to 0x0D.
 constexpr bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+/// Reads the decimal digits from p on (end is not before p) onto value, value * 10 +
+/// digit for each, up to end or the first other byte, where p is left. Returns true
+/// when it stopped at a comma. Unsigned arithmetic wraps modulo 2^32, a multiple of
+/// 65536, so the low 16 bits of value are right however many digits come.
+///
+/// The form is chosen for the hot loop of FieldCutter::NextInt16Words, which unrolls
+/// it: the bytes are counted down, and the comma test is made on digit, which the loop
+/// holds anyway (digit is ',' - '0' exactly for a comma). Tested as p < end and as
+/// *p == ',', GCC keeps a copy of every byte read and more, and that loop takes a
+/// tenth longer.
+inline bool AddDigits(const char*& p, const char* end, std::uint32_t& value) {
+  for (auto left = static_cast<std::size_t>(end - p); left != 0; --left, ++p) {
+    const int digit = static_cast<unsigned char>(*p) - '0';
+    if (digit < 0 || digit > 9) return digit == ',' - '0';
+    value = value * 10u + static_cast<std::uint32_t>(digit);
+  }
+  return false;
+}
 
 /// The 16-bit integer field rule from p on: leading white space, an optional sign and
 /// decimal digits, read up to the first other byte (p is left there) and taken modulo
@@ -21,14 +42,8 @@ inline std::uint16_t ReadInt16(const char*& p, const char* end) {
     negative = *p == '-';
     ++p;
   }
-  // Unsigned arithmetic wraps modulo 2^32, a multiple of 65536, so the low 16 bits
-  // are right however many digits there are.
   std::uint32_t value = 0;
-  for (; p < end; ++p) {
-    const std::uint32_t digit = static_cast<unsigned char>(*p) - std::uint32_t{'0'};
-    if (digit > 9) break;
-    value = value * 10u + digit;
-  }
+  AddDigits(p, end, value);
   return static_cast<std::uint16_t>(negative ? 0u - value : value);
 }
 
@@ -57,6 +72,12 @@ class FieldCutter {
  private:
   /// Skips the commas before the next field; false at the end of the text.
   bool SkipSeparators(const char*& p) const;
+  /// Takes an integer field the general way, for NextInt16 and for the fields that the
+  /// hot loop of NextInt16Words leaves: skips the commas from p on, reads the field by
+  /// the 16-bit integer field rule and leaves p at the comma that ends it or at end.
+  /// False, p at end, when there is no further field. When read is past p, the field's
+  /// bytes from p to read are digits already added into value, and the rest follows.
+  static bool TakeInt16(const char*& p, const char* read, const char* end, std::uint32_t& value);
 
   std::string_view text_;
   std::size_t position_ = 0;
@@ -76,9 +97,10 @@ inline bool FieldCutter::Next(std::string_view& field) {
   if (!SkipSeparators(p)) return false;
   // A field's first few bytes are scanned directly, which is all a short field needs;
   // the rest of a longer one goes to memchr, cheaper than a byte loop past a few bytes.
+  constexpr int kScannedBeforeMemchr = 4;
   const char* q = p + 1;
   for (int scanned = 0; q < end && *q != ','; ++q) {
-    if (++scanned == 4) {
+    if (++scanned == kScannedBeforeMemchr) {
       const void* comma = std::memchr(q, ',', static_cast<std::size_t>(end - q));
       q = comma != nullptr ? static_cast<const char*>(comma) : end;
       break;
@@ -89,12 +111,24 @@ inline bool FieldCutter::Next(std::string_view& field) {
   return true;
 }
 
-inline bool FieldCutter::NextInt16(std::uint16_t& value) {
-  const char* const end = text_.data() + text_.size();
-  const char* p = nullptr;
-  if (!SkipSeparators(p)) return false;
-  value = ReadInt16(p, end);
+inline bool FieldCutter::TakeInt16(const char*& p, const char* read, const char* end, std::uint32_t& value) {
+  if (read != p) {
+    p = read;
+    AddDigits(p, end, value);
+  } else {
+    while (p < end && *p == ',') ++p;
+    if (p == end) return false;
+    value = ReadInt16(p, end);
+  }
   while (p < end && *p != ',') ++p;  // the rest of the field, usually its line break
+  return true;
+}
+
+inline bool FieldCutter::NextInt16(std::uint16_t& value) {
+  const char* p = text_.data() + position_;
+  std::uint32_t read = 0;
+  if (!TakeInt16(p, p, text_.data() + text_.size(), read)) return false;
+  value = static_cast<std::uint16_t>(read);
   position_ = static_cast<std::size_t>(p - text_.data());
   return true;
 }
@@ -107,48 +141,25 @@ inline int FieldCutter::NextInt16Words(int count, char* words) {
   // Hot loop, tuned by hand: most fields are a few digits and a comma. While p is
   // before shortEnd, the kShortDigits bytes from p are in the text, so a field's first
   // digits (all of a 16-bit value's) are read without bounds checks, in a loop with a
-  // constant trip count that the compiler unrolls. A field that starts otherwise, or
-  // nearer the end of the text, goes to ReadInt16.
+  // constant trip count that the compiler unrolls. A field that is not digits and a
+  // comma within those bytes, or that starts nearer the end of the text, goes on to
+  // TakeInt16 with the digits read so far.
   constexpr int kShortDigits = 5;
   const char* const shortEnd = end - data >= kShortDigits ? end - (kShortDigits - 1) : data;
   int taken = 0;
   for (; taken < count; ++taken) {
     std::uint32_t value = 0;
     const char* q = p;  // after the digits read
-    if (p < shortEnd) {
-      std::uint32_t digit = 0;
-      for (int i = 0; i < kShortDigits; ++i, ++q) {
-        digit = static_cast<unsigned char>(*q) - std::uint32_t{'0'};
-        if (digit > 9) break;
-        value = value * 10u + digit;
-      }
-      if (q != p && digit == std::uint32_t{','} - std::uint32_t{'0'}) {  // digits, then *q is ','
-        p = q + 1;
-        const char bytes[2] = {static_cast<char>(value), static_cast<char>(value >> 8)};
-        std::memcpy(words, bytes, 2);  // one 16-bit store
-        words += 2;
-        continue;
-      }
+    if (p < shortEnd && AddDigits(q, p + kShortDigits, value) && q != p) {
+      StoreLE16(words, static_cast<std::uint16_t>(value));
+      words += 2;
+      p = q + 1;
+      continue;
     }
-    if (q != p) {
-      for (; q < end; ++q) {  // any digits after the first kShortDigits
-        const std::uint32_t digit = static_cast<unsigned char>(*q) - std::uint32_t{'0'};
-        if (digit > 9) break;
-        value = value * 10u + digit;
-      }
-    } else {
-      while (q < end && *q == ',') ++q;
-      if (q == end) {
-        p = q;
-        break;
-      }
-      value = ReadInt16(q, end);
-    }
-    while (q < end && *q != ',') ++q;  // the rest of the field, usually its line break
-    p = q < end ? q + 1 : q;
-    const char bytes[2] = {static_cast<char>(value), static_cast<char>(value >> 8)};
-    std::memcpy(words, bytes, 2);
+    if (!TakeInt16(p, q, end, value)) break;
+    StoreLE16(words, static_cast<std::uint16_t>(value));
     words += 2;
+    if (p < end) ++p;  // the comma that ends the field
   }
   position_ = static_cast<std::size_t>(p - data);
   return taken;

@@ -174,15 +174,9 @@ bool Converter::LoadSheetFromMemory(std::string_view bytes, const char* name, st
   return Load(stream);
 }
 
-bool Converter::Load(Stream& stream) {
-  if (!stream.Ready()) {
-    Print(MsgOutOfMemory);
-    return false;
-  }
+bool Converter::CountKeptLines(Stream& stream, int& count) const {
   char piece[LineBufferSize];
-
-  // Count pass.
-  int count = 0;
+  count = 0;
   while (stream.ReadPiece<false>(piece) != 0) {
     if (!IsKept(piece, policy_)) continue;
     if (++count > MaxLineCount) {
@@ -196,30 +190,21 @@ bool Converter::Load(Stream& stream) {
     Print(stream.ReadAnything() ? MsgSheetReadError : MsgSheetReadFailed, {sheetName_});
     return false;
   }
+  return true;
+}
 
-  // One block: the line buffers, then the table, then what is known of each line.
-  const auto lines = static_cast<std::size_t>(count);
-  const std::size_t tableAt = lines * LineBufferSize;
-  const std::size_t infoAt = tableAt + lines * sizeof(char*);
-  Store store;
-  if (!store.Allocate(infoAt + lines * sizeof(LineInfo))) {
-    Print(MsgOutOfMemory);
-    return false;
-  }
-  char** table = new (store.Data() + tableAt) char*[lines];
-  LineInfo* info = new (store.Data() + infoAt) LineInfo[lines];
-  for (std::size_t k = 0; k < lines; ++k) table[k] = store.Data() + k * LineBufferSize;
-
+bool Converter::CopyKeptLines(Stream& stream, char** table, LineInfo* info, std::size_t lines,
+                              std::uint32_t& lastSheetLine) const {
   if (!stream.Rewind()) {
     Print(MsgSheetRewindFailed, {sheetName_});
     return false;
   }
-
-  // Copy pass: each piece is read straight into the next free line buffer; a piece
-  // that is dropped is overwritten by the next one.
+  // Each piece is read straight into the next free line buffer; a piece that is
+  // dropped is overwritten by the next one.
+  char piece[LineBufferSize];
   std::size_t copied = 0;
   std::uint32_t sheetLine = 1;
-  std::uint32_t lastSheetLine = 0;
+  lastSheetLine = 0;
   for (;;) {
     char* target = copied < lines ? table[copied] : piece;
     std::size_t n = stream.ReadPiece<true>(target);
@@ -245,6 +230,32 @@ bool Converter::Load(Stream& stream) {
     Print(MsgSheetChanged, {sheetName_});
     return false;
   }
+  return true;
+}
+
+bool Converter::Load(Stream& stream) {
+  if (!stream.Ready()) {
+    Print(MsgOutOfMemory);
+    return false;
+  }
+  int count = 0;
+  if (!CountKeptLines(stream, count)) return false;
+
+  // One block: the line buffers, then the table, then what is known of each line.
+  const auto lines = static_cast<std::size_t>(count);
+  const std::size_t tableAt = lines * LineBufferSize;
+  const std::size_t infoAt = tableAt + lines * sizeof(char*);
+  Store store;
+  if (!store.Allocate(infoAt + lines * sizeof(LineInfo))) {
+    Print(MsgOutOfMemory);
+    return false;
+  }
+  char** table = new (store.Data() + tableAt) char*[lines];
+  LineInfo* info = new (store.Data() + infoAt) LineInfo[lines];
+  for (std::size_t k = 0; k < lines; ++k) table[k] = store.Data() + k * LineBufferSize;
+
+  std::uint32_t lastSheetLine = 0;
+  if (!CopyKeptLines(stream, table, info, lines, lastSheetLine)) return false;
 
   store_ = std::move(store);
   info_ = info;

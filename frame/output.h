@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "frame/littleendian.h"
 #include "frame/outputfile.h"
 
 namespace sheetconv {
@@ -24,8 +25,7 @@ class Output {
 
   void Word(std::uint16_t value) {
     Reserve(2);
-    const char bytes[2] = {static_cast<char>(value & 0xFFu), static_cast<char>(value >> 8)};
-    std::memcpy(buffer_.get() + size_, bytes, 2);
+    StoreLE16(buffer_.get() + size_, value);
     size_ += 2;
   }
   void Word32(std::uint32_t value);
@@ -46,8 +46,7 @@ class Output {
     const std::size_t size = text.size();
     Reserve(size + 3);
     char* const to = buffer_.get() + size_;
-    to[0] = static_cast<char>((size + 1) & 0xFFu);
-    to[1] = static_cast<char>((size + 1) >> 8);
+    StoreLE16(to, static_cast<std::uint16_t>(size + 1));
     text.copy(to + 2, size);
     to[2 + size] = '\0';
     size_ += size + 3;

@@ -46,7 +46,7 @@ std::string Listing(int number, const Texts& printed) {
   return out + Msg(MsgDumpEnd);
 }
 
-TEST(DumpQuestionFile, WorkedExample) {
+TEST(DumpQuestionFile, ExampleFile) {
   testing::TempDir dir;
   const std::string path = dir.Write(
       "q.bin", Hex("01 00 05 00 02 00 41 42 00 00 01 00 43 01 00 44 01 00 45 01 00 46 07 00 08 00"));

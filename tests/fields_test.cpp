@@ -67,8 +67,9 @@ int TakeWords(FieldCutter& cutter, int count, std::vector<std::uint16_t>& words)
 }
 
 // NextInt16Words reads short digit fields on a path of its own, away from the end of
-// the text: each piece, at each place in a line, must give what the plain rule gives
-// and leave the cutter where Next would. Each text is copied to a buffer of its exact
+// the text, and hands the rest to the general path that NextInt16 takes for every
+// field: each piece, at each place in a line, must give what the plain rule gives by
+// either and leave the cutter where Next would. Each text is copied to a buffer of its exact
 // size, so that the sanitizer build catches a read past it.
 TEST(FieldCutter, NextInt16WordsMatchesThePlainRule) {
   // Field shapes, then two pieces that are not one field: nothing and a comma run.
@@ -97,13 +98,25 @@ TEST(FieldCutter, NextInt16WordsMatchesThePlainRule) {
         EXPECT_EQ(TakeWords(cutter, rest + 1, words), rest) << text;
         EXPECT_EQ(words, plain) << text;
 
-        // k fields as words, then the next one by Next.
+        // Every field by NextInt16, then no further one.
+        FieldCutter single(exact);
+        words.clear();
+        for (std::uint16_t value = 0; single.NextInt16(value);) words.push_back(value);
+        EXPECT_EQ(words, plain) << text;
+
+        // k fields as words, or one by one by NextInt16, then the next one by Next.
         for (int k = 0; k < count; ++k) {
           FieldCutter taking(exact);
           words.clear();
           EXPECT_EQ(TakeWords(taking, k, words), k) << text;
           EXPECT_EQ(words, std::vector<std::uint16_t>(plain.begin(), plain.begin() + k)) << text;
           ASSERT_TRUE(taking.Next(field)) << text;
+          EXPECT_EQ(field, fields[static_cast<std::size_t>(k)]) << text;
+
+          FieldCutter oneByOne(exact);
+          std::uint16_t value = 0;
+          for (int i = 0; i < k; ++i) ASSERT_TRUE(oneByOne.NextInt16(value)) << text;
+          ASSERT_TRUE(oneByOne.Next(field)) << text;
           EXPECT_EQ(field, fields[static_cast<std::size_t>(k)]) << text;
         }
       }

@@ -161,7 +161,7 @@ TEST(ReadDecimalReal, FormsItReadsAndWhereItStops) {
   }
 }
 
-TEST(ToThousandths, WorkedValues) {
+TEST(ToThousandths, ExampleValues) {
   struct Case {
     const char* text;
     std::int16_t value;

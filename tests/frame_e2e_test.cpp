@@ -18,7 +18,7 @@ const std::string kTripletSheet =
     "# triplet list sample\nlead,2\n1,2,3\n-4,5,65535\n\nvalues,3\nlist,10,20,30,999\ntail,1\n7,8,9\n"
     "100,-1\ntrailing,ignored\n";
 
-TEST(Run, TripletWorkedExampleByteForByte) {
+TEST(Run, TripletExampleSheetByteForByte) {
   TempDir dir;
   std::string sheet = dir.Write("sheet.txt", kTripletSheet);
   std::string out = dir.Path("out.bin");
@@ -83,7 +83,6 @@ TEST(Run, OutputThatCannotBeWrittenIsNotASuccess) {
 }
 
 TEST(Run, MissingLineOrFieldKeepsTheEarlierOutput) {
-  TempDir dir;
   struct Case {
     const char* sheet;
     std::string (*message)(const std::string& sheet);
@@ -94,13 +93,7 @@ TEST(Run, MissingLineOrFieldKeepsTheEarlierOutput) {
            Case{"lead,1\n\n1,2\nvalues,0\nlist\ntail,0\n1,2\n",
                 [](const std::string& s) { return Msg(MsgMissingField, {s, 3, 3}); }},
        }) {
-    std::string sheet = dir.Write("sheet.txt", c.sheet);
-    std::string out = dir.Write("out.bin", "old");
-    auto r = testing::Run("tripletlistconv", {sheet, out});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, Msg(MsgSheetName, {sheet}) + MsgConverting + c.message(sheet) + MsgStop);
-    EXPECT_EQ(testing::ReadFile(out), "old");
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"out.bin", "sheet.txt"}));
+    testing::ExpectStopsKeepingEarlierOutput("tripletlistconv", c.sheet, c.message);
   }
 }
 

@@ -43,7 +43,7 @@ const Example kExamples[] = {
      Hex("06 00 82 A0 0A 82 A2 0A " + kEightValues + kEightValues + kEightValues + kEightValues)},
 };
 
-TEST(GridRun, WorkedExamplesByteForByte) {
+TEST(GridRun, ExampleSheetsByteForByte) {
   TempDir dir;
   for (const Example& e : kExamples) {
     std::string sheet = dir.Write("sheet.txt", e.sheet);
@@ -58,14 +58,13 @@ TEST(GridRun, WorkedExamplesByteForByte) {
   EXPECT_EQ(kExamples[2].bytes.size(), 72u);
 }
 
-TEST(GridRun, ShippedExamplesAreTheWorkedExamples) {
+TEST(GridRun, ShippedExamplesAreTheExampleSheets) {
   for (const Example& e : kExamples) {
     EXPECT_EQ(testing::ReadFile(testing::ExamplePath(std::string(e.program) + ".txt")), e.sheet) << e.program;
   }
 }
 
 TEST(GridRun, MissingLineOrFieldKeepsTheEarlierOutput) {
-  TempDir dir;
   struct Case {
     const char* program;
     const char* sheet;
@@ -84,13 +83,7 @@ TEST(GridRun, MissingLineOrFieldKeepsTheEarlierOutput) {
            Case{"mixedgridconv", "t,C\nx\na,1,2,3,4,5,6,7,8\n",
                 [](const std::string& s) { return Msg(MsgMissingField, {s, 3, 10}); }},
        }) {
-    std::string sheet = dir.Write("sheet.txt", c.sheet);
-    std::string out = dir.Write("out.bin", "old");
-    auto r = testing::Run(c.program, {sheet, out});
-    EXPECT_EQ(r.status, 1) << c.sheet;
-    EXPECT_EQ(r.out, Msg(MsgSheetName, {sheet}) + MsgConverting + c.message(sheet) + MsgStop) << c.sheet;
-    EXPECT_EQ(testing::ReadFile(out), "old") << c.sheet;
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"out.bin", "sheet.txt"})) << c.sheet;
+    testing::ExpectStopsKeepingEarlierOutput(c.program, c.sheet, c.message);
   }
 }
 

@@ -38,7 +38,7 @@ Loaded Load(std::string_view sheet, BlankLinePolicy policy, std::size_t chunkSiz
   return result;
 }
 
-TEST(LoadSheet, WorkedExampleUnderBothPolicies) {
+TEST(LoadSheet, ExampleSheetUnderBothPolicies) {
   const std::string sheet = Hex(
       "23 20 41 0D 0A  41 2C 31 0D 0A  0D 0A  20 2C 2C 0A  20 23 0A  42 0D 2C 32 0D 0A  43 2C 33 1A 44 0D 0A");
   Loaded skip = Load(sheet, BlankLinePolicy::SkipBlankLines);

@@ -14,7 +14,7 @@ using testing::Hex;
 using testing::Msg;
 using testing::TempDir;
 
-TEST(PictureItemRun, ShippedExampleGivesTheWorkedFile) {
+TEST(PictureItemRun, ShippedExampleGivesTheExampleFile) {
   TempDir dir;
   std::string sheet = testing::ExamplePath("pictureitemconv.txt");
   std::string out = dir.Path("out.bin");
@@ -37,7 +37,6 @@ TEST(PictureItemRun, NoItemsWithCrLfLines) {
 }
 
 TEST(PictureItemRun, BadSheetStopsAndKeepsTheEarlierOutput) {
-  TempDir dir;
   struct Case {
     const char* sheet;
     std::string (*message)(const std::string& sheet);
@@ -50,13 +49,7 @@ TEST(PictureItemRun, BadSheetStopsAndKeepsTheEarlierOutput) {
            Case{"h,H\nf,F\nc,0\nn,\x82\xA0\x82\xE8\n",
                 [](const std::string& s) { return Msg(MsgSheetEndsEarly, {s, 4, 5}); }},
        }) {
-    std::string sheet = dir.Write("sheet.txt", c.sheet);
-    std::string out = dir.Write("out.bin", "old");
-    auto r = testing::Run("pictureitemconv", {sheet, out});
-    EXPECT_EQ(r.status, 1) << c.sheet;
-    EXPECT_EQ(r.out, Msg(MsgSheetName, {sheet}) + MsgConverting + c.message(sheet) + MsgStop) << c.sheet;
-    EXPECT_EQ(testing::ReadFile(out), "old") << c.sheet;
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"out.bin", "sheet.txt"})) << c.sheet;
+    testing::ExpectStopsKeepingEarlierOutput("pictureitemconv", c.sheet, c.message);
   }
 }
 

@@ -36,7 +36,7 @@ void ExpectWritten(const Case& c) {
 const std::string kHead = "h,H\nf,F\nc,0\n";
 const std::string kHeadBytes = "02 00 48 00 06 00 46 2E 62 6D 70 00 00 00 ";
 
-TEST(PictureItem, WorkedExample) {
+TEST(PictureItem, ExampleSheet) {
   ExpectWritten({"# sample sheet\nhead,Cat\nfile,img01\ncount,2\n5,-2,Red\n300,7,Blue\nnote,\x82\xA0\x82\xE8\nA/B\n",
                  "04 00 43 61 74 00  0A 00 69 6D 67 30 31 2E 62 6D 70 00  02 00"
                  "05 00 FE FF 03 00 52 65 64  2C 01 07 00 04 00 42 6C 75 65  01 00  04 00 41 0A 42 0A"});

@@ -14,11 +14,11 @@ using testing::Hex;
 using testing::Msg;
 using testing::TempDir;
 
-const std::string kWorkedSheet =
+const std::string kExampleSheet =
     "# points\ntitle,Pts\ncount,2\np1,1.5,-2.25,0.5,L1\np2,1,2,0,L2\nm1,0.3,-0.5,1.005\n"
     "m2,100,32.768,-32.769\n\nA/B\nC,\n1,7\ne1,x,3,p/q\n0,0\n1,9\ne2,y,4,r\n0,0\nrow1,10,20\nrow2,30,-1\n";
 
-const std::string kWorkedBytes =
+const std::string kExampleBytes =
     "05 00 50 74 73 0A 00  02 00"
     "00 18 00 00  01 DC FF FF  00 08 00 00  02 00 4C 31"
     "00 10 00 00  00 20 00 00  00 00 00 00  02 00 4C 32"
@@ -51,25 +51,25 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
-TEST(PointSetRun, WorkedExampleByteForByte) {
+TEST(PointSetRun, ExampleSheetByteForByte) {
   TempDir dir;
-  Converted c = Convert(dir, kWorkedSheet);
+  Converted c = Convert(dir, kExampleSheet);
   EXPECT_EQ(c.run.status, 0);
   EXPECT_EQ(c.run.out, Msg(MsgSheetName, {dir.Path("sheet.txt")}) + MsgConverting + MsgComplete);
   EXPECT_EQ(c.run.err, "");
   EXPECT_EQ(c.bytes.size(), 118u);
-  EXPECT_EQ(c.bytes, Hex(kWorkedBytes));
+  EXPECT_EQ(c.bytes, Hex(kExampleBytes));
 }
 
-TEST(PointSetRun, ShippedExampleIsTheWorkedExample) {
+TEST(PointSetRun, ShippedExampleIsTheExampleSheet) {
   TempDir dir;
   const std::string out = dir.Path("out.bin");
   auto r = testing::Run("pointsetconv", {testing::ExamplePath("pointsetconv.txt"), out});
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(testing::ReadFile(out), Hex(kWorkedBytes));
+  EXPECT_EQ(testing::ReadFile(out), Hex(kExampleBytes));
 }
 
-TEST(PointSetRun, VariantsOfTheWorkedExample) {
+TEST(PointSetRun, VariantsOfTheExampleSheet) {
   struct Case {
     std::string sheet;
     std::string bytes;
@@ -77,21 +77,21 @@ TEST(PointSetRun, VariantsOfTheWorkedExample) {
   const std::string extraLines = "row3,1,2\nmore,lines\n";
   for (const Case& c : {
            // A comma after the title keeps its line break out.
-           Case{Replaced(kWorkedSheet, "title,Pts\n", "title,Pts,\n"),
-                Replaced(kWorkedBytes, "05 00 50 74 73 0A 00", "04 00 50 74 73 00")},
+           Case{Replaced(kExampleSheet, "title,Pts\n", "title,Pts,\n"),
+                Replaced(kExampleBytes, "05 00 50 74 73 0A 00", "04 00 50 74 73 00")},
            // A comma after an entry body keeps its line break out.
-           Case{Replaced(kWorkedSheet, "e1,x,3,p/q\n", "e1,x,3,p/q,\n"),
-                Replaced(kWorkedBytes, "04 00 70 0A 71 0A", "03 00 70 0A 71")},
+           Case{Replaced(kExampleSheet, "e1,x,3,p/q\n", "e1,x,3,p/q,\n"),
+                Replaced(kExampleBytes, "04 00 70 0A 71 0A", "03 00 70 0A 71")},
            // A label loses its line break, and a comma after it changes nothing.
-           Case{Replaced(kWorkedSheet, ",L1\n", ",L1,\n"), kWorkedBytes},
+           Case{Replaced(kExampleSheet, ",L1\n", ",L1,\n"), kExampleBytes},
            // White space before a real, and bytes after its number.
-           Case{Replaced(Replaced(kWorkedSheet, "p1,1.5,", "p1,\t 1.5xyz,"), "m2,100,", "m2, 100abc,"), kWorkedBytes},
+           Case{Replaced(Replaced(kExampleSheet, "p1,1.5,", "p1,\t 1.5xyz,"), "m2,100,", "m2, 100abc,"), kExampleBytes},
            // Further fields on the lines whose last named field carries no line break
            // into the file, and further lines after the last row.
            Case{"# points\ntitle,Pts\ncount,2,9\np1,1.5,-2.25,0.5,L1,9\np2,1,2,0,L2,9,9\nm1,0.3,-0.5,1.005,9\n"
                 "m2,100,32.768,-32.769,9\n\nA/B\nC,9\n1,7,9\ne1,x,3,p/q\n0,0,9\n1,9,9\ne2,y,4,r\n0,0,9\n"
                 "row1,10,20,9\nrow2,30,-1,9\n" + extraLines,
-                kWorkedBytes},
+                kExampleBytes},
        }) {
     TempDir dir;
     Converted run = Convert(dir, c.sheet);
@@ -153,22 +153,18 @@ TEST(PointSetRun, EntryTotalWrapsModulo65536) {
 TEST(PointSetRun, SheetWithoutTheLinesItNeedsStopsAndKeepsTheEarlierOutput) {
   struct Case {
     std::string sheet;
-    std::string message;
+    std::string (*message)(const std::string& sheet);
   };
-  TempDir dir;
-  const std::string sheetPath = dir.Path("sheet.txt");
   for (const Case& c : {
-           Case{"title,Pts\ncount,-2\nA\nB\n0,0\n0,0\n0,0\n0,0\n", Msg(MsgPointCountBeforeStart, {sheetPath, 2, -2})},
-           // The worked example without its last row.
-           Case{Replaced(kWorkedSheet, "row2,30,-1\n", ""), Msg(MsgSheetEndsEarly, {sheetPath, 17, 16})},
-           Case{Replaced(kWorkedSheet, "row2,30,-1\n", "row2,30\n"), Msg(MsgMissingField, {sheetPath, 18, 3})},
+           Case{"title,Pts\ncount,-2\nA\nB\n0,0\n0,0\n0,0\n0,0\n",
+                [](const std::string& s) { return Msg(MsgPointCountBeforeStart, {s, 2, -2}); }},
+           // The example sheet without its last row.
+           Case{Replaced(kExampleSheet, "row2,30,-1\n", ""),
+                [](const std::string& s) { return Msg(MsgSheetEndsEarly, {s, 17, 16}); }},
+           Case{Replaced(kExampleSheet, "row2,30,-1\n", "row2,30\n"),
+                [](const std::string& s) { return Msg(MsgMissingField, {s, 18, 3}); }},
        }) {
-    dir.Write("out.bin", "old");  // an output from an earlier run stays as it was
-    Converted run = Convert(dir, c.sheet);
-    EXPECT_EQ(run.run.status, 1) << c.sheet;
-    EXPECT_EQ(run.run.out, Msg(MsgSheetName, {sheetPath}) + MsgConverting + c.message + MsgStop) << c.sheet;
-    EXPECT_EQ(run.bytes, "old") << c.sheet;
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"out.bin", "sheet.txt"})) << c.sheet;
+    testing::ExpectStopsKeepingEarlierOutput("pointsetconv", c.sheet, c.message);
   }
 }
 

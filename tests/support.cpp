@@ -456,3 +456,25 @@ bool Interactive::ReadSome(int ms) {
 }
 
 }  // namespace sheetconv::testing
+
+// A run that stops, checked as each program's end-to-end tests need it.
+#include <gtest/gtest.h>
+
+#include "frame/messages.h"
+
+namespace sheetconv::testing {
+
+void ExpectStopsKeepingEarlierOutput(const std::string& program, std::string_view sheetText,
+                                     std::string (*messageFor)(const std::string& sheet)) {
+  SCOPED_TRACE(program + " on the sheet \"" + std::string(sheetText) + "\"");
+  TempDir dir;
+  const std::string sheet = dir.Write("sheet.txt", sheetText);
+  const std::string out = dir.Write("out.bin", "old");
+  const RunResult r = Run(program, {sheet, out});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, Msg(MsgSheetName, {sheet}) + MsgConverting + messageFor(sheet) + MsgStop);
+  EXPECT_EQ(ReadFile(out), "old");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"out.bin", "sheet.txt"}));
+}
+
+}  // namespace sheetconv::testing

@@ -6,6 +6,7 @@
 
 #include "frame/messages.h"
 #include "tests/support.h"
+#include "tests/textrecord_sheets.h"
 #include "writers/linewidth.h"
 #include "writers/textrecord.h"
 
@@ -13,11 +14,11 @@ namespace sheetconv {
 namespace {
 
 using testing::Hex;
+using testing::kExampleSheet;
+using testing::kExampleSheetBytes;
 using testing::Msg;
 using testing::StandardInput;
 using testing::TempDir;
-
-const char kWorkedExample[] = "#records\n12,header\n1,ab,c/d,e,f,g,h,i,2,3\n2/5,\x82\x77,q,r,s,t,u,v,-1,40\n";
 
 std::string Done(const std::string& sheet) { return Msg(MsgSheetName, {sheet}) + MsgConverting; }
 
@@ -25,13 +26,10 @@ std::string Warning(const std::string& line, int excess) {
   return Msg(MsgWidthOver, {line, excess}) + MsgPressEnter;
 }
 
-TEST(TextRecordRun, WorkedExampleFromBothPrograms) {
+TEST(TextRecordRun, ExampleSheetFromBothPrograms) {
   TempDir dir;
-  std::string sheet = dir.Write("sheet.txt", kWorkedExample);
-  const std::string expected = Hex(
-      "02 00 0c 00 01 00 03 00 61 62 00 04 00 63 0a 64 00 02 00 65 00 02 00 66 00 02 00 67 00 02 00 68 00"
-      "02 00 69 00 02 00 03 00 02 00 03 00 82 77 00 02 00 71 00 02 00 72 00 02 00 73 00 02 00 74 00"
-      "02 00 75 00 02 00 76 00 ff ff 28 00");
+  std::string sheet = dir.Write("sheet.txt", kExampleSheet);
+  const std::string expected = Hex(kExampleSheetBytes);
   for (const char* program : {"textrecordconv", "checkedtextrecordconv"}) {
     std::string out = dir.Path(std::string(program) + ".bin");
     auto r = testing::Run(program, {sheet, out});
@@ -80,7 +78,6 @@ TEST(TextRecordRun, BlankLineIsAShortRecordOnlyInTextrecordconv) {
 }
 
 TEST(TextRecordRun, BadSheetsStopAndKeepTheEarlierOutput) {
-  TempDir dir;
   struct Case {
     const char* sheet;
     std::string (*message)(const std::string& sheet);
@@ -90,13 +87,7 @@ TEST(TextRecordRun, BadSheetsStopAndKeepTheEarlierOutput) {
            Case{"0\n1,a,b,c,d,e,f,g,2\n", [](const std::string& s) { return Msg(MsgMissingField, {s, 2, 10}); }},
        }) {
     for (const char* program : {"textrecordconv", "checkedtextrecordconv"}) {
-      std::string sheet = dir.Write("sheet.txt", c.sheet);
-      std::string out = dir.Write("out.bin", "old");
-      auto r = testing::Run(program, {sheet, out});
-      EXPECT_EQ(r.status, 1) << program << c.sheet;
-      EXPECT_EQ(r.out, Done(sheet) + c.message(sheet) + MsgStop) << program << c.sheet;
-      EXPECT_EQ(testing::ReadFile(out), "old") << program << c.sheet;
-      EXPECT_EQ(dir.Names(), (std::vector<std::string>{"out.bin", "sheet.txt"})) << program << c.sheet;
+      testing::ExpectStopsKeepingEarlierOutput(program, c.sheet, c.message);
     }
   }
 }

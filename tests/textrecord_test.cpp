@@ -9,6 +9,7 @@
 #include "frame/converter.h"
 #include "frame/messages.h"
 #include "tests/support.h"
+#include "tests/textrecord_sheets.h"
 #include "writers/linewidth.h"
 #include "writers/textrecord.h"
 
@@ -16,6 +17,8 @@ namespace sheetconv {
 namespace {
 
 using testing::Hex;
+using testing::kExampleSheet;
+using testing::kExampleSheetBytes;
 using testing::Msg;
 using testing::Written;
 
@@ -61,21 +64,16 @@ std::string Record(int number, const std::array<std::string, 7>& texts, int extr
   return bytes + Word(extra1) + Word(extra2);
 }
 
-const char kWorkedExample[] = "#records\n12,header\n1,ab,c/d,e,f,g,h,i,2,3\n2/5,\x82\x77,q,r,s,t,u,v,-1,40\n";
-
-TEST(TextRecord, WorkedExampleFromBothWriters) {
-  const std::string expected = Hex(
-      "02 00 0c 00 01 00 03 00 61 62 00 04 00 63 0a 64 00 02 00 65 00 02 00 66 00 02 00 67 00 02 00 68 00"
-      "02 00 69 00 02 00 03 00 02 00 03 00 82 77 00 02 00 71 00 02 00 72 00 02 00 73 00 02 00 74 00"
-      "02 00 75 00 02 00 76 00 ff ff 28 00");
+TEST(TextRecord, ExampleSheetFromBothWriters) {
+  const std::string expected = Hex(kExampleSheetBytes);
   ASSERT_EQ(expected.size(), 76u);
-  Written plain = Plain(kWorkedExample);
+  Written plain = Plain(kExampleSheet);
   ASSERT_TRUE(plain.ok) << plain.console;
   EXPECT_EQ(plain.bytes, expected);
   EXPECT_EQ(plain.console, "");
 
   EmptyInput input;
-  Written checked = Checked(kWorkedExample, input.file);
+  Written checked = Checked(kExampleSheet, input.file);
   ASSERT_TRUE(checked.ok) << checked.console;
   EXPECT_EQ(checked.bytes, expected);
   EXPECT_EQ(checked.console, "");
