@@ -455,15 +455,6 @@ bool Interactive::ReadSome(int ms) {
   return true;
 }
 
-}  // namespace sheetconv::testing
-
-// A run that stops, checked as each program's end-to-end tests need it.
-#include <gtest/gtest.h>
-
-#include "frame/messages.h"
-
-namespace sheetconv::testing {
-
 void ExpectStopsKeepingEarlierOutput(const std::string& program, std::string_view sheetText,
                                      std::string (*messageFor)(const std::string& sheet)) {
   SCOPED_TRACE(program + " on the sheet \"" + std::string(sheetText) + "\"");

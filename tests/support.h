@@ -164,11 +164,6 @@ std::string ProgramPath(const std::string& program);
 /// The path of a shipped example sheet.
 std::string ExamplePath(const std::string& name);
 
-}  // namespace sheetconv::testing
-
-// A run that stops, checked as each program's end-to-end tests need it.
-namespace sheetconv::testing {
-
 /// Writes sheetText as sheet.txt into a fresh folder, beside an out.bin that an earlier
 /// run left, and runs program on the two. Expects the run to stop: exit status 1, the
 /// console MsgSheetName, MsgConverting, messageFor(the sheet's path) and MsgStop, out.bin
