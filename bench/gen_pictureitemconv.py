@@ -8,6 +8,11 @@ CHECKSUMS = {
     "pictureitemconv": "9f27539b06deb225b7d19fbcce61233e847e6c4af7c9913a02913811953c6eef",
 }
 
+# SHA-256 of each program's output on the sheet of other shapes (generate_other).
+CHECKSUMS_OTHER = {
+    "pictureitemconv": "876ee53590ff2883075e84a2f879555f9c7b72f84d5e26660760f0ae17cc4072",
+}
+
 
 def generate(path):
     items = 32762
@@ -16,5 +21,25 @@ def generate(path):
     for k in range(items):
         lines.append(f"{k},{-k}".encode() + b"," + text + b"\n")
     lines += ["note,\u3042\u308a\n".encode("cp932"), b"A/B/" + b"n" * 400 + b"\n"]
+    with open(path, "wb") as sheet:
+        sheet.writelines(lines)
+
+def _signed(k):
+    """An integer of one to five digits, with a sign or none, by k."""
+    digits = 10 ** (k % 5 + 1)
+    value = (k * 7919 + 13) % digits
+    return ("-", "+", "")[k % 3] + str(value)
+
+
+def generate_other(path):
+    """The same size, other shapes: signed numbers of one to five digits and texts of
+    many lengths, some with "/" runs and line breaks kept."""
+    items = 32762
+    lines = [b"head,Other/caption\n", b"file,picture_b\n", f"count,{items}\n".encode()]
+    for k in range(items):
+        text = "\x82\xa0".encode("latin-1") * (k % 40 + 205) + (b"/a//b" if k % 3 == 0 else b"plain")
+        lines.append(f"{_signed(k)},{_signed(k + 1)}".encode() + b"," + text + b"\n")
+        assert len(lines[-1]) < 511, len(lines[-1])
+    lines += ["note,\u3042\u308a\n".encode("cp932"), b"note without slashes " + b"m" * 300 + b"\n"]
     with open(path, "wb") as sheet:
         sheet.writelines(lines)

@@ -11,6 +11,11 @@ PROGRAM = "pointsetconv"
 CHECKSUMS = {
     "pointsetconv": "38a9381afa55a9b893e23076bc86eda88d0de2fe188077ac6b2b52246e7e112b",
 }
+
+# SHA-256 of each program's output on the sheet of other shapes (generate_other).
+CHECKSUMS_OTHER = {
+    "pointsetconv": "ba9ae6c45e16c34d1b66b5b0ce5a3b066ff1df6f767dd5abf047d14b12fb9a31",
+}
 POINTS = 160
 GROUP_ENTRIES = 4000  # per group; the rows are as many as all entries together
 
@@ -35,5 +40,37 @@ def generate(path):
     for row in range(4 * GROUP_ENTRIES):
         cells = ",".join(str((row * 31 + cell * 17) % 100) for cell in range(POINTS))
         lines.append(f"row{row % 10},{cells}\n")
+    with open(path, "w", encoding="ascii", newline="\n") as sheet:
+        sheet.writelines(lines)
+
+def _signed(k):
+    """An integer of one to five digits, with a sign or none, by k."""
+    digits = 10 ** (k % 5 + 1)
+    value = (k * 7919 + 13) % digits
+    return ("-", "+", "")[k % 3] + str(value)
+
+
+OTHER_POINTS = 80  # cells of up to six bytes and their commas fit a 511-byte piece
+
+
+def generate_other(path):
+    """The same kind of sheet with other shapes: table cells and entry numbers of one to
+    five digits with signs, reals with and without exponents, texts mostly without "/"."""
+    lines = ["# point set of other shapes\n", "title,Other point set\n", f"count,{OTHER_POINTS}\n"]
+    for k in range(OTHER_POINTS):
+        lines.append(f"p{k},{_signed(k)}.5,{real(k + 7, 3)},{_signed(k + 2)}e-2,Label {k}\n")
+    for k in range(OTHER_POINTS):
+        lines.append(f"m{k},{_signed(k + 3)},{real(k, 7)},0.{k % 10}\n")
+    lines.append("First text without slashes\n")
+    lines.append("Second/text,\n")
+    for group in range(4):
+        lines.append(f"{GROUP_ENTRIES},{_signed(group)}\n")
+        for k in range(GROUP_ENTRIES):
+            body = (f"body {k} " if k % 4 else f"part/{k}//end ") + "w" * (k % 100 + 150)
+            lines.append(f"e{group}-{k},text {k},{_signed(k)},{body}\n")
+    for row in range(4 * GROUP_ENTRIES):
+        cells = ",".join(_signed(row * 31 + cell * 17) for cell in range(OTHER_POINTS))
+        lines.append(f"row{row % 10},{cells}\n")
+    assert max(len(line) for line in lines) < 511
     with open(path, "w", encoding="ascii", newline="\n") as sheet:
         sheet.writelines(lines)

@@ -14,6 +14,12 @@ CHECKSUMS = {
     "checkedtextrecordconv": "876485892181927b6830ab771eea98853952640e40973ddae08db611f0758048",
 }
 
+# SHA-256 of each program's output on the sheet of other shapes (generate_other).
+CHECKSUMS_OTHER = {
+    "textrecordconv": "947b300428b26ba52bcdab0909505ad5b0d3969a22c06105e2617a2633f4eb93",
+    "checkedtextrecordconv": "947b300428b26ba52bcdab0909505ad5b0d3969a22c06105e2617a2633f4eb93",
+}
+
 RECORDS = 32766
 
 
@@ -47,3 +53,36 @@ if __name__ == "__main__":
     import sys
 
     generate(sys.argv[1] if len(sys.argv) > 1 else "textrecordconv-bench.txt")
+
+def _signed(k):
+    """An integer of one to five digits, with a sign or none, by k."""
+    digits = 10 ** (k % 5 + 1)
+    value = (k * 7919 + 13) % digits
+    return ("-", "+", "")[k % 3] + str(value)
+
+
+def _other_record(k):
+    kana = "さしすせそたちつてと".encode("cp932")
+    slash = k % 4 == 0  # one record in four has "/" runs, the rest none
+    texts = [
+        b"item %d " % k + kana * (k % 5 + 4),
+        kana[: (k % 10) * 2 + 2] + (b"/" + kana[:6] if slash else b""),
+        b"a" * (k % 30 + 1),
+        kana * 3 + (b"//x" if slash else b" y"),
+        b"%d" % (k * 31 % 100000),
+        b"z",
+        kana * (k % 7 + 4),
+    ]
+    fields = [_signed(k).encode()] + texts + [_signed(k + 1).encode(), _signed(k + 2).encode()]
+    return b",".join(fields) + b"\n"
+
+
+def generate_other(path):
+    """The same number of records, other shapes: signed numbers of one to five digits,
+    texts of many lengths, most of them without "/"."""
+    with open(path, "wb") as sheet:
+        sheet.write(b"# text record sheet of other shapes\n-123,header\n")
+        for k in range(1, RECORDS + 1):
+            line = _other_record(k)
+            assert len(line) < 511, len(line)
+            sheet.write(line)

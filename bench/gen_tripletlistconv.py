@@ -6,6 +6,11 @@ PROGRAM = "tripletlistconv"
 CHECKSUMS = {
     "tripletlistconv": "2e591a09785470b8e1f6a55a28dcd23f398efb2534286ad091e7e24f7948a21b",
 }
+
+# SHA-256 of each program's output on the sheet of other shapes (generate_other).
+CHECKSUMS_OTHER = {
+    "tripletlistconv": "05072319763bdf5290ac63c02a598f1e521a3f7a1cec0ebb28555653f35d3f91",
+}
 LINE = 509  # bytes before the line break
 
 
@@ -26,5 +31,36 @@ def generate(path):
     lines.append(padded("100,-1"))
     while len(lines) < 32767:
         lines.append(padded("trailing,ignored"))
+    with open(path, "wb") as sheet:
+        sheet.writelines(lines)
+
+def _signed(k):
+    """An integer of one to five digits, with a sign or none, by k."""
+    digits = 10 ** (k % 5 + 1)
+    value = (k * 7919 + 13) % digits
+    return ("-", "+", "")[k % 3] + str(value)
+
+
+def generate_other(path):
+    """The same size, other shapes: triples, values and filler of signed integers of
+    one to five digits."""
+    def filled(text, k):
+        while len(text) < LINE - 8:
+            text += "," + _signed(k)
+            k += 1
+        return (text + "," + "z" * (LINE - len(text) - 1) + "\n").encode()
+
+    lead, tail = 16000, 16000
+    values = 80
+    lines = [filled(f"lead,{lead}", 0)]
+    lines += [filled(f"{_signed(i)},{_signed(i + 1)},{_signed(i + 2)}", i) for i in range(lead)]
+    lines.append(filled(f"values,{values}", 1))
+    lines.append(filled("list," + ",".join(_signed(i) for i in range(values)), 2))
+    lines.append(filled(f"tail,{tail}", 3))
+    lines += [filled(f"{_signed(i + 5)},{_signed(i + 6)},{_signed(i + 7)}", i) for i in range(tail)]
+    lines.append(filled("100,-1", 4))
+    while len(lines) < 32767:
+        lines.append(filled("trailing,ignored", len(lines)))
+    assert max(len(line) for line in lines) < 511
     with open(path, "wb") as sheet:
         sheet.writelines(lines)
