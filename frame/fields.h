@@ -18,11 +18,9 @@ constexpr bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 /// when it stopped at a comma. Unsigned arithmetic wraps modulo 2^32, a multiple of
 /// 65536, so the low 16 bits of value are right however many digits come.
 ///
-/// The form is chosen for the hot loop of FieldCutter::NextInt16Words, which unrolls
-/// it: the bytes are counted down, and the comma test is made on digit, which the loop
-/// holds anyway (digit is ',' - '0' exactly for a comma). Tested as p < end and as
-/// *p == ',', GCC keeps a copy of every byte read and more, and that loop takes a
-/// tenth longer.
+/// The bytes are counted down and the comma test is made on digit, which the loop
+/// holds anyway (digit is ',' - '0' exactly for a comma): tested as p < end and as
+/// *p == ',', GCC keeps a copy of every byte read and more.
 inline bool AddDigits(const char*& p, const char* end, std::uint32_t& value) {
   for (auto left = static_cast<std::size_t>(end - p); left != 0; --left, ++p) {
     const int digit = static_cast<unsigned char>(*p) - '0';
@@ -73,11 +71,10 @@ class FieldCutter {
   /// Skips the commas before the next field; false at the end of the text.
   bool SkipSeparators(const char*& p) const;
   /// Takes an integer field the general way, for NextInt16 and for the fields that the
-  /// hot loop of NextInt16Words leaves: skips the commas from p on, reads the field by
-  /// the 16-bit integer field rule and leaves p at the comma that ends it or at end.
-  /// False, p at end, when there is no further field. When read is past p, the field's
-  /// bytes from p to read are digits already added into value, and the rest follows.
-  static bool TakeInt16(const char*& p, const char* read, const char* end, std::uint32_t& value);
+  /// short-field path of NextInt16Words leaves: skips the commas from p on, reads the
+  /// field by the 16-bit integer field rule into value and leaves p at the comma that
+  /// ends it or at end. False, p at end, when there is no further field.
+  static bool TakeInt16(const char*& p, const char* end, std::uint16_t& value);
 
   std::string_view text_;
   std::size_t position_ = 0;
@@ -111,58 +108,19 @@ inline bool FieldCutter::Next(std::string_view& field) {
   return true;
 }
 
-inline bool FieldCutter::TakeInt16(const char*& p, const char* read, const char* end, std::uint32_t& value) {
-  if (read != p) {
-    p = read;
-    AddDigits(p, end, value);
-  } else {
-    while (p < end && *p == ',') ++p;
-    if (p == end) return false;
-    value = ReadInt16(p, end);
-  }
+inline bool FieldCutter::TakeInt16(const char*& p, const char* end, std::uint16_t& value) {
+  while (p < end && *p == ',') ++p;
+  if (p == end) return false;
+  value = ReadInt16(p, end);
   while (p < end && *p != ',') ++p;  // the rest of the field, usually its line break
   return true;
 }
 
 inline bool FieldCutter::NextInt16(std::uint16_t& value) {
   const char* p = text_.data() + position_;
-  std::uint32_t read = 0;
-  if (!TakeInt16(p, p, text_.data() + text_.size(), read)) return false;
-  value = static_cast<std::uint16_t>(read);
+  if (!TakeInt16(p, text_.data() + text_.size(), value)) return false;
   position_ = static_cast<std::size_t>(p - text_.data());
   return true;
-}
-
-inline int FieldCutter::NextInt16Words(int count, char* words) {
-  const char* const data = text_.data();
-  const char* const end = data + text_.size();
-  const char* p = data + position_;
-  if (p < end && *p == ',') ++p;  // the comma after the field taken before
-  // Hot loop, tuned by hand: most fields are a few digits and a comma. While p is
-  // before shortEnd, the kShortDigits bytes from p are in the text, so a field's first
-  // digits (all of a 16-bit value's) are read without bounds checks, in a loop with a
-  // constant trip count that the compiler unrolls. A field that is not digits and a
-  // comma within those bytes, or that starts nearer the end of the text, goes on to
-  // TakeInt16 with the digits read so far.
-  constexpr int kShortDigits = 5;
-  const char* const shortEnd = end - data >= kShortDigits ? end - (kShortDigits - 1) : data;
-  int taken = 0;
-  for (; taken < count; ++taken) {
-    std::uint32_t value = 0;
-    const char* q = p;  // after the digits read
-    if (p < shortEnd && AddDigits(q, p + kShortDigits, value) && q != p) {
-      StoreLE16(words, static_cast<std::uint16_t>(value));
-      words += 2;
-      p = q + 1;
-      continue;
-    }
-    if (!TakeInt16(p, q, end, value)) break;
-    StoreLE16(words, static_cast<std::uint16_t>(value));
-    words += 2;
-    if (p < end) ++p;  // the comma that ends the field
-  }
-  position_ = static_cast<std::size_t>(p - data);
-  return taken;
 }
 
 /// One kept sheet line as a writer reads it: fields are taken front to back, and a

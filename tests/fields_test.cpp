@@ -74,8 +74,9 @@ int TakeWords(FieldCutter& cutter, int count, std::vector<std::uint16_t>& words)
 TEST(FieldCutter, NextInt16WordsMatchesThePlainRule) {
   // Field shapes, then two pieces that are not one field: nothing and a comma run.
   const std::vector<std::string> pieces = {
-      "7", "42", "1234", "65535", "65536", "123456", "99999999999999999999", "00000", "007", "-1", "+5", "-40000",
-      " 12", "\t-3", "12x", "1 2", "x", "-", "8\n", "\n7", "12\r\n", "", "3,,,4"};
+      "7", "42", "1234", "65535", "65536", "99999", "123456", "99999999999999999999", "00000", "007", "-1", "+5",
+      "-40000", "+65535", "-99999", "-123456", " 12", "\t-3", "12x", "1 2", "x", "-", "+", "+-3", "-+3", "--1",
+      "8\n", "\n7", "12\r\n", "1:", "9/", "/5", ":5", "-:", "3\x82\xA0", "\x82\xA0", "", "3,,,4"};
   for (const std::string& a : pieces) {
     for (const std::string& b : pieces) {
       for (const std::string& text : {a + "," + b, a + ",," + b + ",\n", "label," + a + "," + b + ",1,22,333\n",
@@ -121,6 +122,65 @@ TEST(FieldCutter, NextInt16WordsMatchesThePlainRule) {
         }
       }
     }
+  }
+}
+
+// The short-field path reads a fixed number of bytes from a field's start without a
+// bounds check, so each field shape is tried at every distance from the end of the
+// text (and so at every place relative to an 8-byte boundary), after fields that took
+// that path and before the ends a line can have. Each text is in a buffer of its
+// exact size, for the sanitizer build.
+TEST(FieldCutter, NextInt16WordsAtEveryDistanceFromTheEnd) {
+  const std::vector<std::string> fields = {"5",      "63",     "-7",     "+12",    "4095",   "-32768", "65535",
+                                           "99999",  "-99999", "65536",  "123456", "1234567", " 9",    "x1",
+                                           "1x",     "-",      "+-1",    "9:",     "0/",     "\xFF" "1", "1\xFF"};
+  const std::vector<std::string> ends = {"", "\n", "\r\n", ",", ",,\n", ",7", ",-8\n"};
+  for (const std::string& field : fields) {
+    for (const std::string& after : ends) {
+      for (int before = 0; before <= 17; ++before) {
+        // before bytes of one-digit fields, and a comma run where before is odd
+        std::string text;
+        for (int i = 0; i < before / 2; ++i) text += "1,";
+        if (before % 2 != 0) text += ",";
+        text += field + after;
+        const std::unique_ptr<char[]> copy(new char[text.size()]);
+        std::memcpy(copy.get(), text.data(), text.size());
+        const std::string_view exact(copy.get(), text.size());
+        std::vector<std::uint16_t> plain;
+        for (const std::string& cut : Cut(exact)) plain.push_back(ParseInt16Field(cut));
+
+        FieldCutter cutter(exact);
+        std::vector<std::uint16_t> words;
+        const int count = static_cast<int>(plain.size());
+        EXPECT_EQ(TakeWords(cutter, count + 2, words), count) << text;
+        EXPECT_EQ(words, plain) << text;
+        std::string_view rest;
+        EXPECT_FALSE(cutter.Next(rest)) << text;
+      }
+    }
+  }
+}
+
+// Values of the short-field path against the rule written out, one per shape.
+TEST(FieldCutter, NextInt16WordsValues) {
+  struct Case {
+    const char* text;
+    std::vector<std::uint16_t> words;
+  };
+  for (const Case& c : {
+           Case{"1,22,333,4444,55555,666666,\n", {1, 22, 333, 4444, 55555, 666666 - 655360, 0}},
+           Case{"-1,+22,-333,+4444,-55555,-65536,-65537,x\n", {65535, 22, 65536 - 333, 4444, 65536 - 55555, 0, 65535, 0}},
+           Case{"65535,65536,65537,131071,-32768,-32769,0\n", {65535, 0, 1, 65535, 32768, 32767, 0}},
+           Case{"12:,3/,/4,:5,6\n7,89,0\n", {12, 3, 0, 0, 6, 89, 0}},
+           Case{",,12,,,-3,,\x82\xA0" "4,5\x82\xA0,,,,\n", {12, 65536 - 3, 0, 5, 0}},
+           Case{" 12, -3,\t+4,- 5,+-6,1 2,\v7\n", {12, 65536 - 3, 4, 0, 0, 1, 7}},
+           Case{"00000,000001,-00000,+0,00012345\n", {0, 1, 0, 0, 12345}},
+       }) {
+    FieldCutter cutter(c.text);
+    std::vector<std::uint16_t> words;
+    const int count = static_cast<int>(c.words.size());
+    EXPECT_EQ(TakeWords(cutter, count + 1, words), count) << c.text;
+    EXPECT_EQ(words, c.words) << c.text;
   }
 }
 
