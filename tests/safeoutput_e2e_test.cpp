@@ -459,6 +459,25 @@ TEST(SafeOutput, SignalDuringTheWidthWaitLeavesTheEarlierOutput) {
   }
 }
 
+TEST(SafeOutput, ASignalTheCallerIgnoresStaysIgnored) {
+  // As under nohup: a hang-up during the wait changes nothing, and the run completes.
+  TempDir dir;
+  const std::string sheet = dir.Write("sheet.txt", kWide);
+  const std::string out = Old(dir);
+  testing::Interactive run("checkedtextrecordconv", {sheet, out}, false, [] { std::signal(SIGHUP, SIG_IGN); });
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.ReadUntil(MsgPressEnter, 20000)) << run.out;
+  run.Signal(SIGHUP);
+  EXPECT_TRUE(run.Quiet(200));
+  ASSERT_TRUE(run.Type("go\n"));
+  run.CloseInput();
+  const auto ended = run.Wait();
+  EXPECT_EQ(ended.signal, 0);
+  EXPECT_EQ(ended.status, 0);
+  EXPECT_EQ(testing::ReadFile(out), Converted("checkedtextrecordconv", kWide));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"out.bin", "sheet.txt"}));
+}
+
 TEST(SafeOutput, SignalToTheProgramAsPid1EndsItAndLeavesTheEarlierOutput) {
   // As pid 1 of a namespace (a container's first process) a signal's default action
   // does not end the process: the program ends itself, with 128 + the signal.

@@ -381,7 +381,8 @@ namespace {
 
 }  // namespace
 
-Interactive::Interactive(const std::string& program, const std::vector<std::string>& args, bool asInit) {
+Interactive::Interactive(const std::string& program, const std::vector<std::string>& args, bool asInit,
+                         const std::function<void()>& inChild) {
   std::signal(SIGPIPE, SIG_IGN);
   int in[2], out[2];
   MakePipe(in);
@@ -391,6 +392,7 @@ Interactive::Interactive(const std::string& program, const std::vector<std::stri
   if (pid_ == 0) {
     dup2(in[0], 0);
     dup2(out[1], 1);
+    if (inChild) inChild();
     if (asInit) ExecAsInit(argv);
     Exec(argv);
   }

@@ -116,7 +116,9 @@ class Interactive {
   /// With asInit, the program runs as pid 1 of a new pid namespace (root only; a
   /// child that cannot make one ends with kChildCannotMakeNamespace), and every
   /// Signal reaches it through the process that started it.
-  Interactive(const std::string& program, const std::vector<std::string>& args, bool asInit = false);
+  /// inChild runs in the child just before the program starts.
+  Interactive(const std::string& program, const std::vector<std::string>& args, bool asInit = false,
+              const std::function<void()>& inChild = {});
   ~Interactive();
   Interactive(const Interactive&) = delete;
   Interactive& operator=(const Interactive&) = delete;
