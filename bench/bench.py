@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Times each converter against the least that any converter has to do.
 
-    python3 bench/bench.py [--build build/default] [--rounds 15] [--instructions] [name ...]
+    python3 bench/bench.py [--build build/default] [--rounds 15] [--small-runs 200]
+                           [--instructions] [name ...]
 
 Names pick programs (all by default). Every time is wall clock, taken by the helper
 bench/timed.cpp around fork, exec and wait of one command, with standard input on
@@ -34,6 +35,18 @@ program started without arguments, next to LineCount x 512 bytes. The output is
 checked against its checksum after the first round and after the last; a mismatch
 fails the run.
 
+Small sheets. Every program converts its shipped example, examples/<program>.txt,
+--small-runs times, each run followed by one of a floor built for that example:
+bench/floor.c compiled with `cc -O2` together with a header holding the bytes the
+program wrote for the example, so the floor makes the system calls a converter cannot
+do without (open the sheet, read it to its end, seek back, read it to its end again,
+close it; open OUT.tmp with O_CREAT|O_EXCL, write the bytes, close it, rename it over
+the older output) and reads nothing the converter does not. The floor's output is
+checked against the program's. The console messages and the wait for a word on
+standard input go to /dev/null and are left out of the floor. The table gives the
+median times and the median and interquartile range of the per-run ratios program /
+floor, each program run paired with the floor run after it.
+
 --instructions also runs each program once per large sheet under callgrind and
 gives the instructions it executed (valgrind's "Collected" count), a measure that
 does not move with the machine's load.
@@ -50,6 +63,7 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+EXAMPLES = os.path.join(os.path.dirname(HERE), "examples")
 
 
 def at_least(smallest):
@@ -190,24 +204,67 @@ def large_rows(helper, work, selected, rounds, count_instructions):
     return rows, ok
 
 
+def compile_floor(folder, expected):
+    """Builds bench/floor.c into folder/floor with expected as the bytes it writes."""
+    lines = [", ".join(f"0x{b:02x}" for b in expected[i:i + 16]) for i in range(0, len(expected), 16)]
+    with open(os.path.join(folder, "expected.h"), "w") as header:
+        header.write(f"#define EXPECTED_SIZE {len(expected)}u\n")
+        header.write("static const unsigned char expected[EXPECTED_SIZE + 1] = {\n  ")
+        header.write(",\n  ".join(lines + ["0"]) + "\n};\n")
+    floor = os.path.join(folder, "floor")
+    subprocess.run(["cc", "-O2", "-I", folder, "-o", floor, os.path.join(HERE, "floor.c")], check=True)
+    return floor
+
+
+def small_row(helper, work, program, binary, runs):
+    folder = os.path.join(work, "small", program)
+    os.makedirs(folder)
+    example = os.path.join(EXAMPLES, program + ".txt")
+    out, floor_out = os.path.join(folder, "out.bin"), os.path.join(folder, "floor.bin")
+    timed(helper, 1, [(None, [binary, example, out])])
+    with open(out, "rb") as file:
+        expected = file.read()
+    floor = compile_floor(folder, expected)
+    timed(helper, 1, [(None, [floor, example, floor_out])])
+    if sha256(floor_out) != sha256(out):
+        sys.exit(f"{program}: the floor wrote other bytes than the program")
+    times = timed(helper, runs, [(None, [binary, example, out]), (None, [floor, example, floor_out])])
+    if sha256(out) != sha256(floor_out):
+        sys.exit(f"{program}: the output of the example changed between runs")
+    return {
+        "program": program, "out": len(expected),
+        "time": statistics.median(t[0] for t in times), "floor": statistics.median(t[1] for t in times),
+        "ratio": spread([t[0] / t[1] for t in times]),
+    }
+
+
 def print_large(rows):
     counted = any("instructions" in row for row in rows)
     print(f"{'program':<22}{'sheet':<6}{'in MB':>6}{'out B':>10}{'ms':>7}{'safe ms':>8}{'trunc ms':>9}"
-          f"{'/safe':>7}{'IQR':>11}{'min-max':>11}{'/trunc':>7}{'peak MB':>8}{'lines*512':>10}{'mem':>6}"
+          f"{'/safe':>7}{'IQR':>11}{'min-max':>12}{'/trunc':>7}{'peak MB':>8}{'lines*512':>10}{'mem':>6}"
           + (f"{'Ginstr':>8}" if counted else ""))
     for r in rows:
         median, q1, q3, low, high = r["ratio"]
         print(f"{r['program']:<22}{r['sheet']:<6}{r['in'] / 1e6:>6.1f}{r['out']:>10}{r['time'] * 1e3:>7.1f}"
               f"{r['safe'] * 1e3:>8.1f}{r['trunc'] * 1e3:>9.1f}{median:>7.2f}{f'{q1:.2f}-{q3:.2f}':>11}"
-              f"{f'{low:.2f}-{high:.2f}':>11}{r['trunc ratio']:>7.2f}{r['memory'] / 1e6:>8.1f}"
+              f"{f'{low:.2f}-{high:.2f}':>12}{r['trunc ratio']:>7.2f}{r['memory'] / 1e6:>8.1f}"
               f"{r['budget'] / 1e6:>10.1f}{r['memory'] / r['budget']:>6.2f}"
               + (f"{r['instructions'] / 1e9:>8.3f}" if counted else ""))
+
+
+def print_small(rows, runs):
+    print(f"{'program':<22}{'out B':>6}{'runs':>6}{'ms':>7}{'floor ms':>9}{'ratio':>7}{'IQR':>11}{'min-max':>12}")
+    for r in rows:
+        median, q1, q3, low, high = r["ratio"]
+        print(f"{r['program']:<22}{r['out']:>6}{runs:>6}{r['time'] * 1e3:>7.3f}{r['floor'] * 1e3:>9.3f}"
+              f"{median:>7.2f}{f'{q1:.2f}-{q3:.2f}':>11}{f'{low:.2f}-{high:.2f}':>12}")
 
 
 def main():
     parser = argparse.ArgumentParser(description="Times the converters against their floors.")
     parser.add_argument("--build", default="build/default")
     parser.add_argument("--rounds", type=at_least(15), default=15, help="rounds per large sheet (15 or more)")
+    parser.add_argument("--small-runs", type=at_least(100), default=200, help="runs per example (100 or more)")
     parser.add_argument("--instructions", action="store_true", help="count instructions under callgrind")
     parser.add_argument("names", nargs="*")
     args = parser.parse_args()
@@ -222,10 +279,14 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         helper = compile_helper(work)
         large, ok = large_rows(helper, work, selected, args.rounds, args.instructions)
+        small = [small_row(helper, work, p, binary, args.small_runs) for p, binary in selected.items()]
 
     print(f"Large sheets, {args.rounds} rounds: program / safe floor (cat SHEET SHEET; cat OUT > FILE.tmp;"
           f" mv FILE.tmp FILE), / truncating floor (cat SHEET SHEET; cat OUT > FILE)")
     print_large(large)
+    print()
+    print(f"Small sheets (examples/<program>.txt), {args.small_runs} runs: program / floor built from bench/floor.c")
+    print_small(small, args.small_runs)
     if not ok:
         sys.exit("some outputs differ from their checksums")
 
