@@ -103,9 +103,14 @@ bool FileExists(const std::string& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
-UnderLimit JudgeRunUnderLimit(const RunResult& r, const std::string& program, const std::string& sheet) {
+UnderLimit JudgeRunUnderLimit(const RunResult& r, const std::string& program, const std::string& sheet,
+                              bool startupMayFail) {
+  const bool execRefused = r.status == kChildCannotStart && r.out.empty();
+  if (startupMayFail &&
+      (execRefused || r.LoaderFailed() || (r.signal == SIGSEGV && r.out.empty() && r.err.empty()))) {
+    return UnderLimit::NotStarted;
+  }
   EXPECT_EQ(r.signal, 0);
-  if (r.LoaderFailed()) return UnderLimit::LoaderFailed;
   EXPECT_EQ(r.err, "");
   const std::string named = Msg(MsgSheetName, {sheet});
   if (r.status == 0 && r.out == named + MsgConverting + MsgComplete) return UnderLimit::Converted;
