@@ -16,4 +16,15 @@ inline void StoreLE16(char* to, std::uint16_t value) {
   std::memcpy(to, &value, 2);
 }
 
+/// The four bytes from from on as a number, the first byte lowest, in one 32-bit load;
+/// from needs no alignment.
+inline std::uint32_t LoadLE32(const char* from) {
+  std::uint32_t value = 0;
+  std::memcpy(&value, from, 4);
+  if constexpr (std::endian::native == std::endian::big) {
+    value = (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
+  }
+  return value;
+}
+
 }  // namespace sheetconv
