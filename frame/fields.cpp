@@ -88,8 +88,8 @@ int FieldCutter::NextInt16Words(int count, char* words) {
   // First a run of fields of one or two digits, as in a table of small values: a
   // two-digit field is checked and converted as one number of three bytes, a one-digit
   // one goes to ShortField. The first field of any other shape ends the run (taken
-  // here when ShortField reads it) and the rest go to the loop below, which that
-  // check would slow down: with it, lines of signed or longer values take 3% longer.
+  // here when ShortField reads it) and the rest go to the loop below, so lines of
+  // signed or longer values pay that check once, not for every field.
   while (taken < count && p < shortEnd) {
     const std::uint32_t t = LoadLE32(p) & 0xFFFFFFu;
     if (IsTwoDigitField(t)) {
