@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,32 @@ TEST(FieldCutter, NextInt16WordsAtEveryDistanceFromTheEnd) {
         std::string_view rest;
         EXPECT_FALSE(cutter.Next(rest)) << text;
       }
+    }
+  }
+}
+
+// Texts drawn at random from the bytes that matter here (digits, commas, signs, white
+// space, line breaks, the bytes next to the digits and non-ASCII ones), with a fixed
+// seed: every way of cutting them into calls must give the plain rule's words.
+TEST(FieldCutter, NextInt16WordsMatchesThePlainRuleOnDrawnTexts) {
+  const std::string alphabet = "0123456789012345678901234567890123456789,,,,,,,,,,--++ \t\n\r/:x\x80\xFF";
+  std::mt19937 draw(20240607);
+  for (int round = 0; round < 4000; ++round) {
+    const std::size_t length = draw() % 48;
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += alphabet[draw() % alphabet.size()];
+    const std::unique_ptr<char[]> copy(new char[text.size()]);
+    std::memcpy(copy.get(), text.data(), text.size());
+    const std::string_view exact(copy.get(), text.size());
+    std::vector<std::uint16_t> plain;
+    for (const std::string& field : Cut(exact)) plain.push_back(ParseInt16Field(field));
+    const int count = static_cast<int>(plain.size());
+    for (int first = 0; first <= count; ++first) {
+      FieldCutter cutter(exact);
+      std::vector<std::uint16_t> words;
+      EXPECT_EQ(TakeWords(cutter, first, words), first) << text;
+      EXPECT_EQ(TakeWords(cutter, count - first + 1, words), count - first) << text;
+      EXPECT_EQ(words, plain) << text;
     }
   }
 }
