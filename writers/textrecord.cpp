@@ -40,8 +40,7 @@ bool WriteTextRecordFile(Converter& converter, Output& out, std::FILE* widthInpu
   WorkText joined;
   for (int k = 1; k < converter.LineCount; ++k) {
     if (!converter.TakeLine(k, line)) return false;
-    joined.Assign(line.Text());
-    joined.JoinSlashes();
+    joined.AssignJoined(line.Text());
     line.Reset(joined.View());
     if (!WriteRecord(line, out, widthInput)) return false;
   }
