@@ -94,15 +94,19 @@ void PrepareProcess() {
   }
 
   signal(SIGXFSZ, SIG_IGN);
-  ForEachEndingSignal([](int signal) {
-    struct sigaction current {};
-    // A signal the caller ignores (nohup, a background job) stays ignored.
-    if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
-    struct sigaction action {};
-    action.sa_handler = OnEndingSignal;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
+  struct sigaction action {};
+  action.sa_handler = OnEndingSignal;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  // A signal the caller ignores (nohup, a background job) stays ignored. The handler
+  // goes in first and out again in that rare case, one call per signal; held
+  // meanwhile, such a signal is dropped when it is ignored again.
+  SignalHold hold;
+  ForEachEndingSignal([&action](int signal) {
+    struct sigaction previous {};
+    if (sigaction(signal, &action, &previous) == 0 && previous.sa_handler == SIG_IGN) {
+      sigaction(signal, &previous, nullptr);
+    }
   });
 
   std::set_new_handler(OnOutOfMemory);

@@ -32,6 +32,14 @@ Store& Store::operator=(Store&& other) noexcept {
 bool Store::Allocate(std::size_t bytes) {
   Release();
   const std::size_t size = RoundUp(bytes == 0 ? 1 : bytes, kPage);
+  if (size < kHugePage) {
+    // No huge page to be had: plain pages, without the room for aligning.
+    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return false;
+    data_ = static_cast<char*>(block);
+    size_ = size;
+    return true;
+  }
   // Map a huge page more than needed, then give back what lies before the first
   // 2 MiB boundary and after the block.
   const std::size_t mapped = size + kHugePage;

@@ -108,8 +108,8 @@ TEST(Run, SheetTooLargeForTheMemoryStopsCleanly) {
   std::string out = dir.Path("out.bin");
   // The 32000 line buffers need 16 MB; the program itself runs in far less.
   auto r = testing::Run("tripletlistconv", {sheet, out}, {.addressSpaceLimit = 12u << 20});
-  if (testing::JudgeRunUnderLimit(r, "tripletlistconv", sheet) == testing::UnderLimit::LoaderFailed) {
-    GTEST_SKIP() << "the dynamic loader cannot map the program's libraries under 12 MiB: " << r.err;
+  if (testing::JudgeRunUnderLimit(r, "tripletlistconv", sheet, true) == testing::UnderLimit::NotStarted) {
+    GTEST_SKIP() << "the program cannot start under 12 MiB here: " << r.err;
   }
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, Msg(MsgSheetName, {sheet}) + MsgOutOfMemory + MsgStop);

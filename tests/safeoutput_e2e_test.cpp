@@ -11,6 +11,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <cstdio>
@@ -459,6 +460,25 @@ TEST(SafeOutput, SignalDuringTheWidthWaitLeavesTheEarlierOutput) {
   }
 }
 
+TEST(SafeOutput, ASignalTheCallerIgnoresStaysIgnored) {
+  // As under nohup: a hang-up during the wait changes nothing, and the run completes.
+  TempDir dir;
+  const std::string sheet = dir.Write("sheet.txt", kWide);
+  const std::string out = Old(dir);
+  testing::Interactive run("checkedtextrecordconv", {sheet, out}, false, [] { std::signal(SIGHUP, SIG_IGN); });
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.ReadUntil(MsgPressEnter, 20000)) << run.out;
+  run.Signal(SIGHUP);
+  EXPECT_TRUE(run.Quiet(200));
+  ASSERT_TRUE(run.Type("go\n"));
+  run.CloseInput();
+  const auto ended = run.Wait();
+  EXPECT_EQ(ended.signal, 0);
+  EXPECT_EQ(ended.status, 0);
+  EXPECT_EQ(testing::ReadFile(out), Converted("checkedtextrecordconv", kWide));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"out.bin", "sheet.txt"}));
+}
+
 TEST(SafeOutput, SignalToTheProgramAsPid1EndsItAndLeavesTheEarlierOutput) {
   // As pid 1 of a namespace (a container's first process) a signal's default action
   // does not end the process: the program ends itself, with 128 + the signal.
@@ -628,37 +648,45 @@ TEST(SafeOutput, RunsOnOnePathAtOnceLeaveOneCompleteOutput) {
 }
 
 /// Runs program on sheetText under an address-space limit, judged by
-/// JudgeRunUnderLimit; an earlier output is never changed unless it converted. True
-/// when it converted.
-[[maybe_unused]] bool ConvertsUnderLimit(const std::string& program, const std::string& sheetText, const std::string& expected,
-                        std::size_t limit) {
+/// JudgeRunUnderLimit; an earlier output is never changed unless it converted.
+[[maybe_unused]] testing::UnderLimit RunUnderLimit(const std::string& program, const std::string& sheetText,
+                                                   const std::string& expected, std::size_t limit,
+                                                   bool startupMayFail) {
   SCOPED_TRACE(program + " under " + std::to_string(limit) + " bytes");
   TempDir dir;
   const std::string sheet = dir.Write("sheet.txt", sheetText);
   const std::string out = Old(dir);
   const auto r = testing::Run(program, {sheet, out}, {.addressSpaceLimit = limit});
-  const bool converted = testing::JudgeRunUnderLimit(r, program, sheet) == testing::UnderLimit::Converted;
+  const auto ended = testing::JudgeRunUnderLimit(r, program, sheet, startupMayFail);
+  const bool converted = ended == testing::UnderLimit::Converted;
   EXPECT_EQ(Listing(dir), (std::map<std::string, std::string>{{"out.bin", converted ? expected : "old"},
                                                               {"sheet.txt", sheetText}}));
-  return converted;
+  return ended;
 }
 
 TEST(SafeOutput, EveryAddressSpaceLimitConvertsOrReportsOutOfMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer needs more address space than the limits leave";
 #else
+  constexpr std::size_t kLowest = 1u << 20;  // below it the kernel may refuse the exec itself
   for (const std::string program : {"grid3x8conv", "pointsetconv"}) {
     const std::string sheetText = testing::ReadFile(testing::ExamplePath(program + ".txt"));
     const std::string expected = Converted(program, sheetText);
     // Coarse steps up to the first limit that converts, then page by page through
-    // the megabyte below it, where every allocation of a run fails in turn.
+    // the megabyte below it, where every allocation of a run fails in turn. Once a
+    // limit lets the program start, every larger one must too.
     std::size_t first = 0;
-    for (std::size_t limit = 1u << 20; limit <= 256u << 20 && first == 0; limit += 64u << 10) {
-      if (ConvertsUnderLimit(program, sheetText, expected, limit)) first = limit;
+    bool started = false;
+    for (std::size_t limit = kLowest; limit <= 256u << 20 && first == 0; limit += 64u << 10) {
+      const auto ended = RunUnderLimit(program, sheetText, expected, limit, !started);
+      started = started || ended != testing::UnderLimit::NotStarted;
+      if (ended == testing::UnderLimit::Converted) first = limit;
     }
     ASSERT_NE(first, 0u) << program << " did not convert under any limit";
-    for (std::size_t limit = first - (1u << 20); limit < first + (64u << 10); limit += 4u << 10) {
-      ConvertsUnderLimit(program, sheetText, expected, limit);
+    started = false;
+    for (std::size_t limit = std::max(kLowest, first - (1u << 20)); limit < first + (64u << 10);
+         limit += 4u << 10) {
+      started = started || RunUnderLimit(program, sheetText, expected, limit, !started) != testing::UnderLimit::NotStarted;
     }
   }
 #endif

@@ -103,9 +103,14 @@ bool FileExists(const std::string& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
-UnderLimit JudgeRunUnderLimit(const RunResult& r, const std::string& program, const std::string& sheet) {
+UnderLimit JudgeRunUnderLimit(const RunResult& r, const std::string& program, const std::string& sheet,
+                              bool startupMayFail) {
+  const bool execRefused = r.status == kChildCannotStart && r.out.empty();
+  if (startupMayFail &&
+      (execRefused || r.LoaderFailed() || (r.signal == SIGSEGV && r.out.empty() && r.err.empty()))) {
+    return UnderLimit::NotStarted;
+  }
   EXPECT_EQ(r.signal, 0);
-  if (r.LoaderFailed()) return UnderLimit::LoaderFailed;
   EXPECT_EQ(r.err, "");
   const std::string named = Msg(MsgSheetName, {sheet});
   if (r.status == 0 && r.out == named + MsgConverting + MsgComplete) return UnderLimit::Converted;
@@ -381,7 +386,8 @@ namespace {
 
 }  // namespace
 
-Interactive::Interactive(const std::string& program, const std::vector<std::string>& args, bool asInit) {
+Interactive::Interactive(const std::string& program, const std::vector<std::string>& args, bool asInit,
+                         const std::function<void()>& inChild) {
   std::signal(SIGPIPE, SIG_IGN);
   int in[2], out[2];
   MakePipe(in);
@@ -391,6 +397,7 @@ Interactive::Interactive(const std::string& program, const std::vector<std::stri
   if (pid_ == 0) {
     dup2(in[0], 0);
     dup2(out[1], 1);
+    if (inChild) inChild();
     if (asInit) ExecAsInit(argv);
     Exec(argv);
   }

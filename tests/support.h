@@ -116,7 +116,9 @@ class Interactive {
   /// With asInit, the program runs as pid 1 of a new pid namespace (root only; a
   /// child that cannot make one ends with kChildCannotMakeNamespace), and every
   /// Signal reaches it through the process that started it.
-  Interactive(const std::string& program, const std::vector<std::string>& args, bool asInit = false);
+  /// inChild runs in the child just before the program starts.
+  Interactive(const std::string& program, const std::vector<std::string>& args, bool asInit = false,
+              const std::function<void()>& inChild = {});
   ~Interactive();
   Interactive(const Interactive&) = delete;
   Interactive& operator=(const Interactive&) = delete;
@@ -150,14 +152,19 @@ enum class UnderLimit {
   Converted,    ///< status 0 and the console of a complete run
   OutOfMemory,  ///< status 1, the console ending with MsgOutOfMemory and MsgStop
   NoConverter,  ///< status 1 and only what precedes the Converter's creation
-  LoaderFailed, ///< RunResult::LoaderFailed: nothing of the program ran
+  NotStarted,   ///< nothing of the program ran (see JudgeRunUnderLimit)
   Other,        ///< anything else, a test failure already reported
 };
 /// Judges a run of program on sheet under an address-space limit: it converts, or
 /// stops with the out-of-memory message, or ends as a run whose Converter cannot be
-/// made, or never starts because the dynamic loader could not map a library; never a
-/// signal, never a word on standard error from the program.
-UnderLimit JudgeRunUnderLimit(const RunResult& r, const std::string& program, const std::string& sheet);
+/// made; never a signal, never a word on standard error from the program. Where
+/// startupMayFail (no smaller limit has let the program start), it may also not start
+/// at all: the kernel refuses the exec (kChildCannotStart), the dynamic loader cannot
+/// map a library (RunResult::LoaderFailed), or the C library of a static program,
+/// which cannot report a failed allocation of its own start-up, ends by SIGSEGV
+/// before anything is printed.
+UnderLimit JudgeRunUnderLimit(const RunResult& r, const std::string& program, const std::string& sheet,
+                              bool startupMayFail);
 
 /// The path of the built program.
 std::string ProgramPath(const std::string& program);
