@@ -134,6 +134,16 @@ std::size_t JoinByte(char* to, const char* from, std::size_t length, char delimi
     return length;
   }
   std::size_t write = 0;
+  if constexpr (InPlace) {
+    // In place, the bytes before the first delimiter after the leading run stay where
+    // they are, or move down in one go: often they are all of the text.
+    const void* found = std::memchr(from + read, delimiter, length - read);
+    const std::size_t plain =
+        (found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - from) : length) - read;
+    if (read != 0) std::memmove(to, from + read, plain);
+    write = plain;
+    read += plain;
+  }
   if (JoinBlocks<32, InPlace>(to, from, length, d, read, write) &&
       JoinBlocks<8, InPlace>(to, from, length, d, read, write)) {
     while (read < length) {
