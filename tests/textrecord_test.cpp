@@ -101,6 +101,12 @@ TEST(TextRecord, RecordLineIsJoinedBeforeItIsCut) {
            Case{",,1,,a,b,c,d,e,f,g,2,3,\n", Record(1, plain, 2, 3)},
            // 16-bit integer fields: low 16 bits, sign, no digits.
            Case{"70000,a,b,c,d,e,f,g,-1,x\n", Record(4464, plain, -1, 0)},
+           // Runs of commas between the fields are one separator.
+           Case{"1,,a,b,,,c,d,e,f,,g,,2,3\n", Record(1, plain, 2, 3)},
+           // Blanks and signs before the digits of a number; the line break after them.
+           Case{" -5,a,b,c,d,e,f,g,+7,\t9\n", Record(-5, plain, 7, 9)},
+           Case{"1,a,b,c,d,e,f,g,2,3", Record(1, plain, 2, 3)},
+           Case{"1,a,b,c,d,e,f,g,2,\n", Record(1, plain, 2, 0)},
            // Texts are copied byte for byte and counted in bytes.
            Case{"1,\x82\x77\x82\x78,\x95\\,c,d,e,f,g,2,3\n",
                 Record(1, T{"\x82\x77\x82\x78", "\x95\\", "c", "d", "e", "f", "g"}, 2, 3)},
@@ -109,6 +115,38 @@ TEST(TextRecord, RecordLineIsJoinedBeforeItIsCut) {
     ASSERT_TRUE(w.ok) << c.line << w.console;
     EXPECT_EQ(w.bytes, Word(1) + Word(0) + c.record) << c.line;
   }
+}
+
+// Records whose lines fill the stored line: long texts with "/" runs, the longest
+// record a stored line can make, and a line cut after 511 bytes.
+TEST(TextRecord, LongRecordLines) {
+  std::array<std::string, 7> texts;
+  std::string line = "65535";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    // Pieces of 10 + i, 29 - i and 20 + i bytes, with "/" and "//" between them.
+    const char c = static_cast<char>('a' + i);
+    const std::string first(10 + i, c), second(29 - i, c), third(20 + i, c);
+    line += "," + first + "/" + second + "//" + third;
+    texts[i] = first + "\n" + second + "\n" + third;
+  }
+  line += ",-32768,32767";
+  ASSERT_LT(line.size(), LineBufferSize - 1);
+  Written w = Plain("0\n" + line + "\n");
+  ASSERT_TRUE(w.ok) << w.console;
+  EXPECT_EQ(w.bytes, Word(1) + Word(0) + Record(65535, texts, -32768, 32767));
+
+  // Nine one-byte fields and a text of the rest: every byte of the line is written.
+  const std::string longest = "1,a,b,c,d,e,f," + std::string(LineBufferSize - 1 - 18, 'g') + ",2,3";
+  ASSERT_EQ(longest.size(), LineBufferSize - 1);
+  w = Plain("0\n" + longest);
+  ASSERT_TRUE(w.ok) << w.console;
+  EXPECT_EQ(w.bytes, Word(1) + Word(0) + Record(1, {"a", "b", "c", "d", "e", "f", std::string(493, 'g')}, 2, 3));
+
+  // A line of more than 511 bytes goes on in a second stored line, another record.
+  const std::string cut = "1,a,b,c,d,e,f," + std::string(LineBufferSize, 'g') + ",2,3\n";
+  w = Plain("0\n" + cut);
+  EXPECT_FALSE(w.ok);
+  EXPECT_EQ(w.console, Msg(MsgMissingField, {"t.txt", 2, 9}));
 }
 
 TEST(TextRecord, HeaderLineIsCutAsStored) {
