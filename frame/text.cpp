@@ -78,7 +78,11 @@ bool JoinBlocks(char* to, const char* from, std::size_t length, unsigned char d,
     std::uint64_t any = 0;
     for (std::uint64_t word : words) any |= word;
     if (any == 0) {
-      std::memcpy(to + write, block, Size);
+      if constexpr (InPlace) {
+        if (write != read) std::memmove(to + write, block, Size);  // may overlap it
+      } else {
+        std::memcpy(to + write, block, Size);
+      }
       read += Size;
       write += Size;
       continue;
