@@ -79,7 +79,10 @@ bool JoinBlocks(char* to, const char* from, std::size_t length, unsigned char d,
     for (std::uint64_t word : words) any |= word;
     if (any == 0) {
       if constexpr (InPlace) {
-        if (write != read) std::memmove(to + write, block, Size);  // may overlap it
+        // Through a copy: the block's old and new places may overlap.
+        unsigned char copy[Size];
+        std::memcpy(copy, block, Size);
+        std::memcpy(to + write, copy, Size);
       } else {
         std::memcpy(to + write, block, Size);
       }
