@@ -110,11 +110,8 @@ bool JoinBlocks(char* to, const char* from, std::size_t length, unsigned char d,
     // Bytes 0 to k - 1 hold only lone d bytes; byte k starts a run.
     std::size_t k = 0;
     while (pairs[k] == 0) ++k;
-    if constexpr (InPlace) {
-      std::memmove(to + write, joined, k + 1);
-    } else {
-      std::memcpy(to + write, joined, Size);
-    }
+    // In place, the bytes after the line break may not have been read yet.
+    std::memcpy(to + write, joined, InPlace ? k + 1 : Size);
     write += k + 1;
     read += k + 2;
     while (read < length && static_cast<unsigned char>(from[read]) == d) ++read;
@@ -136,7 +133,7 @@ std::size_t JoinByte(char* to, const char* from, std::size_t length, char delimi
   std::size_t read = 0;
   while (read < length && from[read] == delimiter) ++read;
   if (read == length) {  // no piece: unchanged
-    if constexpr (!InPlace) std::memcpy(to, from, length);
+    if (!InPlace && length != 0) std::memcpy(to, from, length);
     to[length] = '\0';
     return length;
   }
