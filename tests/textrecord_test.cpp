@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/converter.h"
+#include "frame/fields.h"
 #include "frame/messages.h"
 #include "tests/support.h"
 #include "tests/textrecord_sheets.h"
@@ -147,6 +148,76 @@ TEST(TextRecord, LongRecordLines) {
   w = Plain("0\n" + cut);
   EXPECT_FALSE(w.ok);
   EXPECT_EQ(w.console, Msg(MsgMissingField, {"t.txt", 2, 9}));
+}
+
+/// A record line joined by the rule itself: its pieces between "/" runs, put
+/// together with one line break between two; a line of no piece stays as it is.
+std::string JoinedBySlashes(const std::string& line) {
+  std::string joined, piece;
+  for (char c : line) {
+    if (c != '/') {
+      piece += c;
+    } else if (!piece.empty()) {
+      joined += (joined.empty() ? "" : "\n") + piece;
+      piece.clear();
+    }
+  }
+  if (!piece.empty()) joined += (joined.empty() ? "" : "\n") + piece;
+  return joined.empty() ? line : joined;
+}
+
+// Pseudo-random record lines of digits, signs, blanks, commas (runs of them too),
+// "/" runs and Shift-JIS bytes: each record is the one FieldCutter's cut of the joined
+// line gives, taken field by field as the writer takes them, and a line that runs out
+// of fields stops at the field that is missing.
+TEST(TextRecord, PseudoRandomLinesAreCutAsFieldCutterCutsThem) {
+  const char alphabet[] = {'1', '2', '9', '0', '-', '+', ' ', ',', ',', ',', '/', '/', 'a', '\x82', '\xA0'};
+  std::uint32_t state = 2024;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 16;
+  };
+  int whole = 0;  // lines with all ten fields
+  for (int round = 0; round < 2000; ++round) {
+    std::string line;
+    const std::size_t length = next() % 120;
+    for (std::size_t k = 0; k < length; ++k) line += alphabet[next() % sizeof alphabet];
+    // The last line of a sheet may end without a line break; an empty one is no line.
+    if (line.empty() || next() % 4 != 0) line += '\n';
+
+    const std::string joined = JoinedBySlashes(line);
+    FieldCutter cutter(joined);
+    std::string record;
+    int fields = 0;
+    char words[4];
+    if (cutter.NextInt16Words(1, words) == 1) {
+      record.append(words, 2);
+      ++fields;
+      std::string_view text;
+      while (fields < 8 && cutter.Next(text)) {
+        record += Z(text);
+        ++fields;
+      }
+      if (fields == 8) {
+        const int taken = cutter.NextInt16Words(2, words);
+        record.append(words, 2 * static_cast<std::size_t>(taken));
+        fields += taken;
+      }
+    }
+
+    Written w = Plain("0\n" + line);
+    if (fields == 10) {
+      ++whole;
+      ASSERT_TRUE(w.ok) << ::testing::PrintToString(line) << w.console;
+      EXPECT_EQ(w.bytes, Word(1) + Word(0) + record) << ::testing::PrintToString(line);
+    } else {
+      EXPECT_FALSE(w.ok) << ::testing::PrintToString(line);
+      EXPECT_EQ(w.console, Msg(MsgMissingField, {"t.txt", 2, fields + 1})) << ::testing::PrintToString(line);
+    }
+  }
+  // Both kinds of line come often.
+  EXPECT_GT(whole, 500);
+  EXPECT_LT(whole, 1500);
 }
 
 TEST(TextRecord, HeaderLineIsCutAsStored) {
