@@ -1,6 +1,7 @@
 #include "frame/text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace sheetconv {
@@ -10,8 +11,9 @@ namespace sheetconv {
 
 namespace {
 
-/// JoinSubLines on the first length bytes of text; returns the new length.
-/// findDelimiter(from, to) gives the first delimiter in [from, to), or to.
+/// JoinSubLines on the first length bytes of text, for a set of delimiters; returns
+/// the new length. findDelimiter(from, to) gives the first delimiter in [from, to), or
+/// to.
 template <typename IsDelimiter, typename Find>
 std::size_t JoinRuns(char* text, std::size_t length, IsDelimiter isDelimiter, Find findDelimiter) {
   char* const end = text + length;
@@ -49,18 +51,123 @@ std::size_t JoinRuns(char* text, std::size_t length, IsDelimiter isDelimiter, Fi
   return static_cast<std::size_t>(write - text);
 }
 
+/// Joins, from read on, the text's blocks of Size bytes while the byte after the block
+/// is in the text (length - read > Size): so a run that crosses the block's end is
+/// seen, and no run in the block reaches the end of the text. Each block is done in
+/// loops the compiler turns into vector instructions: it is copied with every d made a
+/// line break, and the pairs of d bytes (the last one with the byte after the block)
+/// are looked for. A block without d, or whose d bytes are all lone ones, is done
+/// whole; at the first pair the block is cut after the line break that the pair's
+/// first byte became, and the run is skipped. Returns false when a run reached the end
+/// of the text (it has been dropped, and write is the text's new length).
+///
+/// In place (to is from), the write position falls behind the read position only
+/// after a run, so a whole block is stored only where all of it has been read.
+template <std::size_t Size, bool InPlace>
+bool JoinBlocks(char* to, const char* from, std::size_t length, unsigned char d, std::size_t& read,
+                std::size_t& write) {
+  const auto flip = static_cast<unsigned char>(d ^ '\n');  // turns d into '\n'
+  constexpr std::size_t kWords = Size / 8;
+  static_assert(Size % 8 == 0);
+  while (length - read > Size) {
+    const auto* const block = reinterpret_cast<const unsigned char*>(from + read);
+    unsigned char found[Size];  // 0xFF where the block holds d
+    for (std::size_t i = 0; i < Size; ++i) found[i] = block[i] == d ? 0xFF : 0;
+    std::uint64_t words[kWords];
+    std::memcpy(words, found, sizeof words);
+    std::uint64_t any = 0;
+    for (std::uint64_t word : words) any |= word;
+    if (any == 0) {
+      if constexpr (InPlace) {
+        // Through a copy: the block's old and new places may overlap.
+        unsigned char copy[Size];
+        std::memcpy(copy, block, Size);
+        std::memcpy(to + write, copy, Size);
+      } else {
+        std::memcpy(to + write, block, Size);
+      }
+      read += Size;
+      write += Size;
+      continue;
+    }
+    unsigned char joined[Size];
+    unsigned char pairs[Size];  // 0xFF where d is followed by another d
+    for (std::size_t i = 0; i < Size; ++i) {
+      const unsigned char is = block[i] == d ? 0xFF : 0;
+      const unsigned char next = block[i + 1] == d ? 0xFF : 0;
+      pairs[i] = is & next;
+      joined[i] = static_cast<unsigned char>(block[i] ^ (is & flip));
+    }
+    std::memcpy(words, pairs, sizeof words);
+    any = 0;
+    for (std::uint64_t word : words) any |= word;
+    if (any == 0) {
+      std::memcpy(to + write, joined, Size);
+      read += Size;
+      write += Size;
+      continue;
+    }
+    // Bytes 0 to k - 1 hold only lone d bytes; byte k starts a run.
+    std::size_t k = 0;
+    while (pairs[k] == 0) ++k;
+    // In place, the bytes after the line break may not have been read yet.
+    std::memcpy(to + write, joined, InPlace ? k + 1 : Size);
+    write += k + 1;
+    read += k + 2;
+    while (read < length && static_cast<unsigned char>(from[read]) == d) ++read;
+    if (read == length) {  // a run after the last piece is dropped
+      --write;
+      return false;
+    }
+  }
+  return true;
+}
+
+/// JoinSubLines with the one delimiter byte d, from the length bytes at from into to,
+/// which is from itself (InPlace) or a buffer of length + 1 bytes that does not
+/// overlap it; returns the new length, with a NUL after the text. The text goes in
+/// blocks of 32 bytes, then of 8, then byte by byte.
+template <bool InPlace>
+std::size_t JoinByte(char* to, const char* from, std::size_t length, char delimiter) {
+  const auto d = static_cast<unsigned char>(delimiter);
+  std::size_t read = 0;
+  while (read < length && from[read] == delimiter) ++read;
+  if (read == length) {  // no piece: unchanged
+    if (!InPlace && length != 0) std::memcpy(to, from, length);
+    to[length] = '\0';
+    return length;
+  }
+  std::size_t write = 0;
+  if constexpr (InPlace) {
+    // In place, the bytes before the first delimiter after the leading run stay where
+    // they are, or move down in one go: often they are all of the text.
+    const void* found = std::memchr(from + read, delimiter, length - read);
+    const std::size_t plain =
+        (found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - from) : length) - read;
+    if (read != 0) std::memmove(to, from + read, plain);
+    write = plain;
+    read += plain;
+  }
+  if (JoinBlocks<32, InPlace>(to, from, length, d, read, write) &&
+      JoinBlocks<8, InPlace>(to, from, length, d, read, write)) {
+    while (read < length) {
+      const char c = from[read++];
+      if (c != delimiter) {
+        to[write++] = c;
+        continue;
+      }
+      while (read < length && from[read] == delimiter) ++read;
+      if (read == length) break;  // a run after the last piece is dropped
+      to[write++] = '\n';
+    }
+  }
+  to[write] = '\0';
+  return write;
+}
+
 /// JoinSubLines on a text of known length; returns the new length.
 std::size_t Join(char* text, std::size_t length, const char* delimiters) {
-  if (delimiters[0] != '\0' && delimiters[1] == '\0') {
-    // One delimiter byte, as every writer passes: find it with memchr.
-    const char d = delimiters[0];
-    return JoinRuns(
-        text, length, [d](char c) { return c == d; },
-        [d](char* from, char* to) {
-          void* found = std::memchr(from, d, static_cast<std::size_t>(to - from));
-          return found != nullptr ? static_cast<char*>(found) : to;
-        });
-  }
+  if (delimiters[0] != '\0' && delimiters[1] == '\0') return JoinByte<true>(text, text, length, delimiters[0]);
   bool isDelimiter[256] = {};
   for (const char* d = delimiters; *d != '\0'; ++d) isDelimiter[static_cast<unsigned char>(*d)] = true;
   auto test = [&isDelimiter](char c) { return isDelimiter[static_cast<unsigned char>(c)]; };
@@ -109,7 +216,11 @@ void WorkText::Assign(std::string_view text) {
   data_[size_] = '\0';
 }
 
-void WorkText::JoinSlashes() { size_ = Join(data_.data(), size_, "/"); }
+void WorkText::AssignJoined(std::string_view text) {
+  size_ = JoinByte<false>(data_.data(), text.data(), std::min(text.size(), data_.size() - 1), '/');
+}
+
+void WorkText::JoinSlashes() { size_ = JoinByte<true>(data_.data(), data_.data(), size_, '/'); }
 
 void WorkText::StripLineBreaks() { size_ = Strip(data_.data(), size_, '\n'); }
 

@@ -23,6 +23,8 @@ class WorkText {
   void Assign(std::string_view text);
   /// JoinSubLines with "/".
   void JoinSlashes();
+  /// Assign, then JoinSlashes, in one pass over text.
+  void AssignJoined(std::string_view text);
   /// StripChar with the line break.
   void StripLineBreaks();
   std::string_view View() const { return {data_.data(), size_}; }

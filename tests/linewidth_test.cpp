@@ -130,6 +130,11 @@ TEST(CheckLineWidth, WarnsForEachLineOverMaxLineBytes) {
            Case{"\n" + a36, Warning(a36, 1)},
            Case{a36 + "\n", Warning(a36, 1)},
            Case{a34 + "\n\n" + a34 + "\n", ""},
+           // Longer texts whose lines all fit, and a short line before a long one.
+           Case{std::string(17, 'a') + "\n" + std::string(17, 'b'), ""},
+           Case{a34 + "\n", ""},
+           Case{"\n" + a34, ""},
+           Case{"b\n" + a35, Warning(a35, 0)},
            Case{wide + "\n\x92\x5A\x82\xA2", Warning(wide, 1)},
            // Two over-long lines: two warnings, in text order.
            Case{a35 + "\nshort\n" + std::string(40, 'b'), Warning(a35, 0) + Warning(std::string(40, 'b'), 3)},

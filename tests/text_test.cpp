@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,6 +106,73 @@ TEST(JoinSubLines, AgreesWithThePiecesOfEveryShortTextAndOfLongOnes) {
     work.JoinSlashes();
     EXPECT_EQ(work.View(), JoinedPieces(text, "/")) << text;
   }
+}
+
+/// The text through every path that joins it: in place with delimiters and with the
+/// delimiters and one more byte (the set path when d is alone), and WorkText's
+/// in-place and copying joins when d is "/".
+void ExpectJoinedEverywhere(const std::string& text, const char* delimiters) {
+  const std::string expected = JoinedPieces(text, delimiters);
+  EXPECT_EQ(Join(text, delimiters), expected) << testing::PrintToString(text) << " with " << delimiters;
+  if (std::string_view(delimiters) != "/") return;
+  WorkText inPlace;
+  inPlace.Assign(text);
+  inPlace.JoinSlashes();
+  EXPECT_EQ(inPlace.View(), expected) << testing::PrintToString(text);
+  WorkText copied;
+  copied.AssignJoined(text);
+  EXPECT_EQ(copied.View(), expected) << testing::PrintToString(text);
+}
+
+// The one-byte join takes the text in blocks of 32 and 8 bytes: runs of one to three
+// delimiters at every position of texts of every length up to 80 bytes, so that runs
+// start, end and cross every block and word boundary, and end texts of every length.
+TEST(JoinSubLines, RunsAtEveryPositionOfTextsUpTo80Bytes) {
+  for (std::size_t length = 0; length <= 80; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (std::size_t run = 1; run <= 3 && at + run <= length; ++run) {
+        std::string text(length, 'a');
+        text.replace(at, run, run, '/');
+        ExpectJoinedEverywhere(text, "/");
+        // The same text with a second run further on.
+        if (at + run + 2 < length) {
+          std::string twice = text;
+          twice.replace(at + run + 1, 1, 1, '/');
+          twice.replace(length - 2, 2, "//");
+          ExpectJoinedEverywhere(twice, "/");
+        }
+      }
+    }
+  }
+}
+
+// Shift-JIS two-byte characters whose second byte is 0x2F ("/") or near it, and
+// delimiters other than "/" (among them bytes above 0x7F), in long pseudo-random texts.
+TEST(JoinSubLines, PseudoRandomTextsOfBytesAroundTheDelimiter) {
+  const char alphabet[] = {'a', '/', '/', '\xAF', '\x2F', '\x0F', '\x8F', '\n', '-', '\xFF', ','};
+  std::uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 16;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t length = next() % (round < 1500 ? 40 : LineBufferSize);
+    const std::size_t kinds = 2 + next() % (sizeof alphabet - 2);
+    std::string text;
+    for (std::size_t k = 0; k < length; ++k) text += alphabet[next() % kinds];
+    for (const char* delimiters : {"/", "\xAF", "\n", "-", "/-"}) ExpectJoinedEverywhere(text, delimiters);
+  }
+}
+
+TEST(WorkText, AssignJoinedKeepsTheFrontOfALongText) {
+  std::string text = "a/b" + std::string(LineBufferSize, 'c');
+  WorkText work;
+  work.AssignJoined(text);
+  EXPECT_EQ(work.View(), "a\nb" + std::string(LineBufferSize - 4, 'c'));
+  work.AssignJoined(std::string(LineBufferSize + 5, '/'));
+  EXPECT_EQ(work.View(), std::string(LineBufferSize - 1, '/'));
+  work.AssignJoined("");
+  EXPECT_EQ(work.View(), "");
 }
 
 TEST(StripChar, Table) {

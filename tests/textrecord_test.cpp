@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/converter.h"
+#include "frame/fields.h"
 #include "frame/messages.h"
 #include "tests/support.h"
 #include "tests/textrecord_sheets.h"
@@ -101,6 +102,12 @@ TEST(TextRecord, RecordLineIsJoinedBeforeItIsCut) {
            Case{",,1,,a,b,c,d,e,f,g,2,3,\n", Record(1, plain, 2, 3)},
            // 16-bit integer fields: low 16 bits, sign, no digits.
            Case{"70000,a,b,c,d,e,f,g,-1,x\n", Record(4464, plain, -1, 0)},
+           // Runs of commas between the fields are one separator.
+           Case{"1,,a,b,,,c,d,e,f,,g,,2,3\n", Record(1, plain, 2, 3)},
+           // Blanks and signs before the digits of a number; the line break after them.
+           Case{" -5,a,b,c,d,e,f,g,+7,\t9\n", Record(-5, plain, 7, 9)},
+           Case{"1,a,b,c,d,e,f,g,2,3", Record(1, plain, 2, 3)},
+           Case{"1,a,b,c,d,e,f,g,2,\n", Record(1, plain, 2, 0)},
            // Texts are copied byte for byte and counted in bytes.
            Case{"1,\x82\x77\x82\x78,\x95\\,c,d,e,f,g,2,3\n",
                 Record(1, T{"\x82\x77\x82\x78", "\x95\\", "c", "d", "e", "f", "g"}, 2, 3)},
@@ -109,6 +116,108 @@ TEST(TextRecord, RecordLineIsJoinedBeforeItIsCut) {
     ASSERT_TRUE(w.ok) << c.line << w.console;
     EXPECT_EQ(w.bytes, Word(1) + Word(0) + c.record) << c.line;
   }
+}
+
+// Records whose lines fill the stored line: long texts with "/" runs, the longest
+// record a stored line can make, and a line cut after 511 bytes.
+TEST(TextRecord, LongRecordLines) {
+  std::array<std::string, 7> texts;
+  std::string line = "65535";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    // Pieces of 10 + i, 29 - i and 20 + i bytes, with "/" and "//" between them.
+    const char c = static_cast<char>('a' + i);
+    const std::string first(10 + i, c), second(29 - i, c), third(20 + i, c);
+    line += "," + first + "/" + second + "//" + third;
+    texts[i] = first + "\n" + second + "\n" + third;
+  }
+  line += ",-32768,32767";
+  ASSERT_LT(line.size(), LineBufferSize - 1);
+  Written w = Plain("0\n" + line + "\n");
+  ASSERT_TRUE(w.ok) << w.console;
+  EXPECT_EQ(w.bytes, Word(1) + Word(0) + Record(65535, texts, -32768, 32767));
+
+  // Nine one-byte fields and a text of the rest: every byte of the line is written.
+  const std::string longest = "1,a,b,c,d,e,f," + std::string(LineBufferSize - 1 - 18, 'g') + ",2,3";
+  ASSERT_EQ(longest.size(), LineBufferSize - 1);
+  w = Plain("0\n" + longest);
+  ASSERT_TRUE(w.ok) << w.console;
+  EXPECT_EQ(w.bytes, Word(1) + Word(0) + Record(1, {"a", "b", "c", "d", "e", "f", std::string(493, 'g')}, 2, 3));
+
+  // A line of more than 511 bytes goes on in a second stored line, another record.
+  const std::string cut = "1,a,b,c,d,e,f," + std::string(LineBufferSize, 'g') + ",2,3\n";
+  w = Plain("0\n" + cut);
+  EXPECT_FALSE(w.ok);
+  EXPECT_EQ(w.console, Msg(MsgMissingField, {"t.txt", 2, 9}));
+}
+
+/// A record line joined by the rule itself: its pieces between "/" runs, put
+/// together with one line break between two; a line of no piece stays as it is.
+std::string JoinedBySlashes(const std::string& line) {
+  std::string joined, piece;
+  for (char c : line) {
+    if (c != '/') {
+      piece += c;
+    } else if (!piece.empty()) {
+      joined += (joined.empty() ? "" : "\n") + piece;
+      piece.clear();
+    }
+  }
+  if (!piece.empty()) joined += (joined.empty() ? "" : "\n") + piece;
+  return joined.empty() ? line : joined;
+}
+
+// Pseudo-random record lines of digits, signs, blanks, commas (runs of them too),
+// "/" runs and Shift-JIS bytes: each record is the one FieldCutter's cut of the joined
+// line gives, taken field by field as the writer takes them, and a line that runs out
+// of fields stops at the field that is missing.
+TEST(TextRecord, PseudoRandomLinesAreCutAsFieldCutterCutsThem) {
+  const char alphabet[] = {'1', '2', '9', '0', '-', '+', ' ', ',', ',', ',', '/', '/', 'a', '\x82', '\xA0'};
+  std::uint32_t state = 2024;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 16;
+  };
+  int whole = 0;  // lines with all ten fields
+  for (int round = 0; round < 2000; ++round) {
+    std::string line;
+    const std::size_t length = next() % 120;
+    for (std::size_t k = 0; k < length; ++k) line += alphabet[next() % sizeof alphabet];
+    // The last line of a sheet may end without a line break; an empty one is no line.
+    if (line.empty() || next() % 4 != 0) line += '\n';
+
+    const std::string joined = JoinedBySlashes(line);
+    FieldCutter cutter(joined);
+    std::string record;
+    int fields = 0;
+    char words[4];
+    if (cutter.NextInt16Words(1, words) == 1) {
+      record.append(words, 2);
+      ++fields;
+      std::string_view text;
+      while (fields < 8 && cutter.Next(text)) {
+        record += Z(text);
+        ++fields;
+      }
+      if (fields == 8) {
+        const int taken = cutter.NextInt16Words(2, words);
+        record.append(words, 2 * static_cast<std::size_t>(taken));
+        fields += taken;
+      }
+    }
+
+    Written w = Plain("0\n" + line);
+    if (fields == 10) {
+      ++whole;
+      ASSERT_TRUE(w.ok) << ::testing::PrintToString(line) << w.console;
+      EXPECT_EQ(w.bytes, Word(1) + Word(0) + record) << ::testing::PrintToString(line);
+    } else {
+      EXPECT_FALSE(w.ok) << ::testing::PrintToString(line);
+      EXPECT_EQ(w.console, Msg(MsgMissingField, {"t.txt", 2, fields + 1})) << ::testing::PrintToString(line);
+    }
+  }
+  // Both kinds of line come often.
+  EXPECT_GT(whole, 500);
+  EXPECT_LT(whole, 1500);
 }
 
 TEST(TextRecord, HeaderLineIsCutAsStored) {

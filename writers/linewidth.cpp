@@ -29,6 +29,8 @@ void CheckLine(std::string_view line, std::FILE* input) {
 }  // namespace
 
 void CheckLineWidth(std::string_view text, std::FILE* input) {
+  // No line of a text that short can be longer: most texts end here.
+  if (text.size() <= MaxLineBytes) return;
   for (;;) {
     std::size_t end = text.find('\n');
     CheckLine(text.substr(0, end), input);
