@@ -63,6 +63,7 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)  # the generators share bench/shapes.py
 EXAMPLES = os.path.join(os.path.dirname(HERE), "examples")
 
 

@@ -1,6 +1,8 @@
 """A maximal grid sheet, valid for all three grid programs: 32767 kept lines of
 about 510 bytes, of which each program reads its first four or six."""
 
+from shapes import signed
+
 PROGRAM = ["grid3x8conv", "mixedgridconv", "grid4x8conv"]
 
 # SHA-256 of each program's output on the generated sheet.
@@ -32,21 +34,15 @@ def generate(path):
     with open(path, "wb") as sheet:
         sheet.writelines(lines)
 
-def _signed(k):
-    """An integer of one to five digits, with a sign or none, by k."""
-    digits = 10 ** (k % 5 + 1)
-    value = (k * 7919 + 13) % digits
-    return ("-", "+", "")[k % 3] + str(value)
-
 
 def generate_other(path):
     """The same size, other shapes: a caption without "/", rows and filler lines of
     signed integers of one to five digits."""
     lines = [padded("name,Plain caption")]
-    lines += [padded(f"r{k}," + ",".join(_signed(k * 10 + v) for v in range(1, 10))) for k in range(1, 6)]
+    lines += [padded(f"r{k}," + ",".join(signed(k * 10 + v) for v in range(1, 10))) for k in range(1, 6)]
     while len(lines) < 32767:
         k = len(lines)
-        text = ",".join(_signed(k + i) for i in range(60))[: LINE - 20]
+        text = ",".join(signed(k + i) for i in range(60))[: LINE - 20]
         lines.append((text + "," + "y" * (LINE - len(text) - 1) + "\n").encode())
     assert max(len(line) for line in lines) < 511
     with open(path, "wb") as sheet:

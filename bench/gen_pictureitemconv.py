@@ -1,6 +1,8 @@
 """A maximal picture item sheet: 32762 items with texts of about 480 bytes, then the
 flag line and the note, 32767 kept lines in all."""
 
+from shapes import signed
+
 PROGRAM = "pictureitemconv"
 
 # SHA-256 of each program's output on the generated sheet.
@@ -24,12 +26,6 @@ def generate(path):
     with open(path, "wb") as sheet:
         sheet.writelines(lines)
 
-def _signed(k):
-    """An integer of one to five digits, with a sign or none, by k."""
-    digits = 10 ** (k % 5 + 1)
-    value = (k * 7919 + 13) % digits
-    return ("-", "+", "")[k % 3] + str(value)
-
 
 def generate_other(path):
     """The same size, other shapes: signed numbers of one to five digits and texts of
@@ -38,7 +34,7 @@ def generate_other(path):
     lines = [b"head,Other/caption\n", b"file,picture_b\n", f"count,{items}\n".encode()]
     for k in range(items):
         text = "\x82\xa0".encode("latin-1") * (k % 40 + 205) + (b"/a//b" if k % 3 == 0 else b"plain")
-        lines.append(f"{_signed(k)},{_signed(k + 1)}".encode() + b"," + text + b"\n")
+        lines.append(f"{signed(k)},{signed(k + 1)}".encode() + b"," + text + b"\n")
         assert len(lines[-1]) < 511, len(lines[-1])
     lines += ["note,\u3042\u308a\n".encode("cp932"), b"note without slashes " + b"m" * 300 + b"\n"]
     with open(path, "wb") as sheet:

@@ -5,6 +5,8 @@ point count is what fits in a row (160 cells of at most three bytes); the entrie
 rows fill the sheet up to 32328 of the 32767 kept lines it may hold.
 """
 
+from shapes import signed
+
 PROGRAM = "pointsetconv"
 
 # SHA-256 of each program's output on the generated sheet.
@@ -43,12 +45,6 @@ def generate(path):
     with open(path, "w", encoding="ascii", newline="\n") as sheet:
         sheet.writelines(lines)
 
-def _signed(k):
-    """An integer of one to five digits, with a sign or none, by k."""
-    digits = 10 ** (k % 5 + 1)
-    value = (k * 7919 + 13) % digits
-    return ("-", "+", "")[k % 3] + str(value)
-
 
 OTHER_POINTS = 80  # cells of up to six bytes and their commas fit a 511-byte piece
 
@@ -58,18 +54,18 @@ def generate_other(path):
     five digits with signs, reals with and without exponents, texts mostly without "/"."""
     lines = ["# point set of other shapes\n", "title,Other point set\n", f"count,{OTHER_POINTS}\n"]
     for k in range(OTHER_POINTS):
-        lines.append(f"p{k},{_signed(k)}.5,{real(k + 7, 3)},{_signed(k + 2)}e-2,Label {k}\n")
+        lines.append(f"p{k},{signed(k)}.5,{real(k + 7, 3)},{signed(k + 2)}e-2,Label {k}\n")
     for k in range(OTHER_POINTS):
-        lines.append(f"m{k},{_signed(k + 3)},{real(k, 7)},0.{k % 10}\n")
+        lines.append(f"m{k},{signed(k + 3)},{real(k, 7)},0.{k % 10}\n")
     lines.append("First text without slashes\n")
     lines.append("Second/text,\n")
     for group in range(4):
-        lines.append(f"{GROUP_ENTRIES},{_signed(group)}\n")
+        lines.append(f"{GROUP_ENTRIES},{signed(group)}\n")
         for k in range(GROUP_ENTRIES):
             body = (f"body {k} " if k % 4 else f"part/{k}//end ") + "w" * (k % 100 + 150)
-            lines.append(f"e{group}-{k},text {k},{_signed(k)},{body}\n")
+            lines.append(f"e{group}-{k},text {k},{signed(k)},{body}\n")
     for row in range(4 * GROUP_ENTRIES):
-        cells = ",".join(_signed(row * 31 + cell * 17) for cell in range(OTHER_POINTS))
+        cells = ",".join(signed(row * 31 + cell * 17) for cell in range(OTHER_POINTS))
         lines.append(f"row{row % 10},{cells}\n")
     assert max(len(line) for line in lines) < 511
     with open(path, "w", encoding="ascii", newline="\n") as sheet:

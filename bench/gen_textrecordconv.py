@@ -6,6 +6,8 @@ record has a Text2 line over 34 bytes, so checkedtextrecordconv warns (with
 standard input at its end its waits return at once).
 """
 
+from shapes import signed
+
 PROGRAM = ["textrecordconv", "checkedtextrecordconv"]
 
 # SHA-256 of each program's output on the generated sheet.
@@ -54,12 +56,6 @@ if __name__ == "__main__":
 
     generate(sys.argv[1] if len(sys.argv) > 1 else "textrecordconv-bench.txt")
 
-def _signed(k):
-    """An integer of one to five digits, with a sign or none, by k."""
-    digits = 10 ** (k % 5 + 1)
-    value = (k * 7919 + 13) % digits
-    return ("-", "+", "")[k % 3] + str(value)
-
 
 def _other_record(k):
     kana = "さしすせそたちつてと".encode("cp932")
@@ -73,7 +69,7 @@ def _other_record(k):
         b"z",
         kana * (k % 7 + 4),
     ]
-    fields = [_signed(k).encode()] + texts + [_signed(k + 1).encode(), _signed(k + 2).encode()]
+    fields = [signed(k).encode()] + texts + [signed(k + 1).encode(), signed(k + 2).encode()]
     return b",".join(fields) + b"\n"
 
 

@@ -1,5 +1,7 @@
 """A maximal triplet list sheet: 32767 kept lines of about 510 bytes."""
 
+from shapes import signed
+
 PROGRAM = "tripletlistconv"
 
 # SHA-256 of each program's output on the generated sheet.
@@ -34,30 +36,24 @@ def generate(path):
     with open(path, "wb") as sheet:
         sheet.writelines(lines)
 
-def _signed(k):
-    """An integer of one to five digits, with a sign or none, by k."""
-    digits = 10 ** (k % 5 + 1)
-    value = (k * 7919 + 13) % digits
-    return ("-", "+", "")[k % 3] + str(value)
-
 
 def generate_other(path):
     """The same size, other shapes: triples, values and filler of signed integers of
     one to five digits."""
     def filled(text, k):
         while len(text) < LINE - 8:
-            text += "," + _signed(k)
+            text += "," + signed(k)
             k += 1
         return (text + "," + "z" * (LINE - len(text) - 1) + "\n").encode()
 
     lead, tail = 16000, 16000
     values = 80
     lines = [filled(f"lead,{lead}", 0)]
-    lines += [filled(f"{_signed(i)},{_signed(i + 1)},{_signed(i + 2)}", i) for i in range(lead)]
+    lines += [filled(f"{signed(i)},{signed(i + 1)},{signed(i + 2)}", i) for i in range(lead)]
     lines.append(filled(f"values,{values}", 1))
-    lines.append(filled("list," + ",".join(_signed(i) for i in range(values)), 2))
+    lines.append(filled("list," + ",".join(signed(i) for i in range(values)), 2))
     lines.append(filled(f"tail,{tail}", 3))
-    lines += [filled(f"{_signed(i + 5)},{_signed(i + 6)},{_signed(i + 7)}", i) for i in range(tail)]
+    lines += [filled(f"{signed(i + 5)},{signed(i + 6)},{signed(i + 7)}", i) for i in range(tail)]
     lines.append(filled("100,-1", 4))
     while len(lines) < 32767:
         lines.append(filled("trailing,ignored", len(lines)))
