@@ -16,6 +16,15 @@ inline void StoreLE16(char* to, std::uint16_t value) {
   std::memcpy(to, &value, 2);
 }
 
+/// Stores value at to as four bytes, low byte first, in one 32-bit store; to needs no
+/// alignment.
+inline void StoreLE32(char* to, std::uint32_t value) {
+  if constexpr (std::endian::native == std::endian::big) {
+    value = (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
+  }
+  std::memcpy(to, &value, 4);
+}
+
 /// The four bytes from from on as a number, the first byte lowest, in one 32-bit load;
 /// from needs no alignment.
 inline std::uint32_t LoadLE32(const char* from) {

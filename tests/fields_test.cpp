@@ -218,6 +218,37 @@ TEST(FieldCutter, NextInt16WordsValues) {
   }
 }
 
+// Two two-digit fields are checked as one six-byte number, and signed fields are read
+// in blocks sized by the room left before the end: every byte of a run of such fields
+// is replaced in turn by each byte that lies next to a digit or a comma in the code
+// table, or that changes the field's shape, and the words must still be the plain
+// rule's however the fields are split between two calls.
+TEST(FieldCutter, NextInt16WordsWithEachByteOfARunReplaced) {
+  const std::vector<std::string> runs = {"12,34,56,78,90,11,22,33,4\n", "-12,+345,6789,-1,+23456,-7,8,99,-5\n"};
+  const std::string replacements = {'/', ':', '+', '-', ',', ' ', '0', '9', '\n', '\x80', '\xAC', '\xFF'};
+  for (const std::string& run : runs) {
+    for (std::size_t at = 0; at < run.size(); ++at) {
+      for (const char byte : replacements) {
+        std::string text = run;
+        text[at] = byte;
+        const std::unique_ptr<char[]> copy(new char[text.size()]);
+        std::memcpy(copy.get(), text.data(), text.size());
+        const std::string_view exact(copy.get(), text.size());
+        std::vector<std::uint16_t> plain;
+        for (const std::string& field : Cut(exact)) plain.push_back(ParseInt16Field(field));
+        const int count = static_cast<int>(plain.size());
+        for (int first = 0; first <= count; ++first) {
+          FieldCutter cutter(exact);
+          std::vector<std::uint16_t> words;
+          EXPECT_EQ(TakeWords(cutter, first, words), first) << text << " " << first;
+          EXPECT_EQ(TakeWords(cutter, count - first + 1, words), count - first) << text << " " << first;
+          EXPECT_EQ(words, plain) << text << " " << first;
+        }
+      }
+    }
+  }
+}
+
 TEST(SheetLine, NamesTheMissingFieldAndTheSheetLine) {
   std::string sheet = "data.txt";
   SheetLine line("a,1\n", 12, &sheet);
