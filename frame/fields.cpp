@@ -17,38 +17,41 @@ namespace {
 /// byte is tested as a digit first and only a non-digit as the comma, so a digit costs
 /// one test.
 inline int ShortField(const char* p, std::uint32_t& value) {
-  const auto digit = [p](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(p[i])) - '0'; };
-  constexpr auto kComma = static_cast<std::uint32_t>(',' - '0');
-  std::uint32_t v = digit(0);
-  if (v > 9) return 0;
-  std::uint32_t d = digit(1);
-  if (d > 9) {
+  // A byte's distance from '0': 0 to 9 for a digit, ',' - '0' (negative) for a comma.
+  const auto digit = [p](int i) { return static_cast<unsigned char>(p[i]) - '0'; };
+  const auto isDigit = [](int d) { return d >= 0 && d <= 9; };
+  constexpr int kComma = ',' - '0';
+  int d = digit(0);
+  if (!isDigit(d)) return 0;
+  auto v = static_cast<std::uint32_t>(d);
+  d = digit(1);
+  if (!isDigit(d)) {
     if (d != kComma) return 0;
     value = v;
     return 2;
   }
-  v = v * 10 + d;
+  v = v * 10 + static_cast<std::uint32_t>(d);
   d = digit(2);
-  if (d > 9) {
+  if (!isDigit(d)) {
     if (d != kComma) return 0;
     value = v;
     return 3;
   }
-  v = v * 10 + d;
+  v = v * 10 + static_cast<std::uint32_t>(d);
   d = digit(3);
-  if (d > 9) {
+  if (!isDigit(d)) {
     if (d != kComma) return 0;
     value = v;
     return 4;
   }
-  v = v * 10 + d;
+  v = v * 10 + static_cast<std::uint32_t>(d);
   d = digit(4);
-  if (d > 9) {
+  if (!isDigit(d)) {
     if (d != kComma) return 0;
     value = v;
     return 5;
   }
-  v = v * 10 + d;
+  v = v * 10 + static_cast<std::uint32_t>(d);
   if (digit(5) != kComma) return 0;
   value = v;
   return 6;

@@ -14,20 +14,15 @@ namespace sheetconv {
 constexpr bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 /// Reads the decimal digits from p on (end is not before p) onto value, value * 10 +
-/// digit for each, up to end or the first other byte, where p is left. Returns true
-/// when it stopped at a comma. Unsigned arithmetic wraps modulo 2^32, a multiple of
-/// 65536, so the low 16 bits of value are right however many digits come.
-///
-/// The bytes are counted down and the comma test is made on digit, which the loop
-/// holds anyway (digit is ',' - '0' exactly for a comma): tested as p < end and as
-/// *p == ',', GCC keeps a copy of every byte read and more.
-inline bool AddDigits(const char*& p, const char* end, std::uint32_t& value) {
-  for (auto left = static_cast<std::size_t>(end - p); left != 0; --left, ++p) {
+/// digit for each, up to end or the first other byte, where p is left. Unsigned
+/// arithmetic wraps modulo 2^32, a multiple of 65536, so the low 16 bits of value are
+/// right however many digits come.
+inline void AddDigits(const char*& p, const char* end, std::uint32_t& value) {
+  for (; p < end; ++p) {
     const int digit = static_cast<unsigned char>(*p) - '0';
-    if (digit < 0 || digit > 9) return digit == ',' - '0';
+    if (digit < 0 || digit > 9) return;
     value = value * 10u + static_cast<std::uint32_t>(digit);
   }
-  return false;
 }
 
 /// The 16-bit integer field rule from p on: leading white space, an optional sign and
