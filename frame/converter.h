@@ -80,7 +80,7 @@ class Converter {
   /// The copy pass: rewinds stream and reads each kept line straight into the next of
   /// the lines buffers of table, with its number and length into info; stores in
   /// lastSheetLine the number of the last physical line read. False, with the reason
-  /// printed, when the sheet cannot be read again or no longer has lines kept lines.
+  /// printed, when the sheet cannot be read again or no longer has that many kept lines.
   bool CopyKeptLines(Stream& stream, char** table, LineInfo* info, std::size_t lines,
                      std::uint32_t& lastSheetLine) const;
 

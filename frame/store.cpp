@@ -32,27 +32,23 @@ Store& Store::operator=(Store&& other) noexcept {
 bool Store::Allocate(std::size_t bytes) {
   Release();
   const std::size_t size = RoundUp(bytes == 0 ? 1 : bytes, kPage);
-  if (size < kHugePage) {
-    // No huge page to be had: plain pages, without the room for aligning.
-    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) return false;
-    data_ = static_cast<char*>(block);
-    size_ = size;
-    return true;
-  }
-  // Map a huge page more than needed, then give back what lies before the first
-  // 2 MiB boundary and after the block.
-  const std::size_t mapped = size + kHugePage;
+  // A block of a huge page or more is mapped with a huge page of room, so that it can
+  // start on a 2 MiB boundary; a smaller one can hold no huge page and is mapped as it is.
+  const bool huge = size >= kHugePage;
+  const std::size_t mapped = huge ? size + kHugePage : size;
   void* block = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (block == MAP_FAILED) return false;
   const auto start = reinterpret_cast<std::uintptr_t>(block);
-  const std::uintptr_t aligned = RoundUp(start, kHugePage);
+  const std::uintptr_t aligned = huge ? RoundUp(start, kHugePage) : start;
+  // Give back what lies before the boundary and after the block.
   if (aligned != start) munmap(block, aligned - start);
-  munmap(reinterpret_cast<void*>(aligned + size), start + mapped - (aligned + size));
+  if (start + mapped != aligned + size) {
+    munmap(reinterpret_cast<void*>(aligned + size), start + mapped - (aligned + size));
+  }
   data_ = reinterpret_cast<char*>(aligned);
   size_ = size;
 #ifdef MADV_HUGEPAGE
-  madvise(data_, size_, MADV_HUGEPAGE);  // a hint: refused, the pages are small ones
+  if (huge) madvise(data_, size_, MADV_HUGEPAGE);  // a hint: refused, the pages are small ones
 #endif
   return true;
 }
