@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "frame/console.h"
@@ -34,39 +33,20 @@ bool WriteRecord(SheetLine& line, Output& out, std::FILE* widthInput) {
 /// and NUL, from a line of at most LineBufferSize - 1 bytes.
 constexpr std::size_t kRecordRoom = 2 * 3 + kTextsPerRecord * 3 + LineBufferSize;
 
-/// WriteRecord for a line that holds all ten fields, the usual case: the fields are
-/// cut as FieldCutter cuts them, and the record goes into one reservation of the
-/// output, the same bytes in the same order. False, with nothing written or printed,
-/// when a field is missing: WriteRecord then says which.
+/// WriteRecord for a line that holds all ten fields, the usual case: the record goes
+/// into one reservation of the output, the same bytes in the same order. False, with
+/// nothing written or printed, when a field is missing: WriteRecord then says which.
 bool WriteWholeRecord(const WorkText& joined, Output& out, std::FILE* widthInput) {
-  const std::string_view text = joined.View();
-  const char* const end = text.data() + text.size();
-  const char* p = text.data();
-  // The next field, from the first byte from p on that is no comma, up to the comma
-  // after it or the end (where p is left). A number is a few bytes, read as they come;
-  // the end of a text is found with memchr. False when the text has no further field.
-  auto next = [&p, end](std::string_view& field, bool isText) {
-    while (p < end && *p == ',') ++p;
-    if (p == end) return false;
-    const char* const start = p;
-    if (isText) {
-      const void* comma = std::memchr(p, ',', static_cast<std::size_t>(end - p));
-      p = comma != nullptr ? static_cast<const char*>(comma) : end;
-    } else {
-      while (p < end && *p != ',') ++p;
-    }
-    field = std::string_view(start, static_cast<std::size_t>(p - start));
-    return true;
-  };
+  FieldCutter cutter(joined.View());
   char* const record = out.Room(kRecordRoom);
   char* to = record;
   std::string_view field;
-  if (!next(field, false)) return false;
+  if (!cutter.Next(field)) return false;
   StoreLE16(to, ParseInt16Field(field));
   to += 2;
   std::string_view checked;
   for (int i = 1; i <= kTextsPerRecord; ++i) {
-    if (!next(field, true)) return false;
+    if (!cutter.Next(field)) return false;
     StoreLE16(to, static_cast<std::uint16_t>(field.size() + 1));
     field.copy(to + 2, field.size());
     to[2 + field.size()] = '\0';
@@ -74,7 +54,7 @@ bool WriteWholeRecord(const WorkText& joined, Output& out, std::FILE* widthInput
     if (i == kCheckedText) checked = field;
   }
   for (int i = 0; i < 2; ++i) {
-    if (!next(field, false)) return false;
+    if (!cutter.Next(field)) return false;
     StoreLE16(to, ParseInt16Field(field));
     to += 2;
   }
