@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <utility>
 
 #include "frame/process.h"
@@ -28,7 +27,6 @@ constexpr std::size_t kRandomLength = 10;
 constexpr int kTemporaryAttempts = 100;
 // How often Open looks again when a file appears at the path while it looks.
 constexpr int kOpenAttempts = 4;
-constexpr std::size_t kCopyBlock = std::size_t{1} << 18;
 
 bool SameFile(const struct stat& file, const FileId& id) {
   return id.Known && file.st_dev == id.Device && file.st_ino == id.Inode;
@@ -202,12 +200,12 @@ bool CarriesAttributes(int old, int fresh) {
   return true;
 }
 
-/// Gives the temporary file fresh the owner, group and permissions of existing;
-/// false where it cannot have them all. The permission bits come only once owner and
-/// group are the same, so setuid and setgid never reach a file of another owner.
-bool TakeOwnerAndMode(int fresh, const struct stat& existing) {
-  struct stat now {};
-  if (fstat(fresh, &now) != 0) return false;
+/// Gives the temporary file fresh, made as made says, the owner, group and
+/// permissions of existing; false where it cannot have them all. The permission bits
+/// come only once owner and group are the same, so setuid and setgid never reach a
+/// file of another owner.
+bool TakeOwnerAndMode(int fresh, const struct stat& made, const struct stat& existing) {
+  struct stat now = made;
   if (now.st_uid != existing.st_uid || now.st_gid != existing.st_gid) {
     if (fchown(fresh, existing.st_uid, existing.st_gid) != 0 || fstat(fresh, &now) != 0) return false;
     if (now.st_uid != existing.st_uid || now.st_gid != existing.st_gid) return false;
@@ -297,7 +295,7 @@ void OutputFile::ChooseReplaceOrInPlace(const char* path, const struct stat& exi
   folder_ = std::move(where.folder);
   name_ = std::move(where.name);
   // Private until it has the old file's owner and permissions.
-  if (!CreateTemporary(0600) || !TakeOwnerAndMode(temporary_.Get(), existing) ||
+  if (!CreateTemporary(0600) || !TakeOwnerAndMode(temporary_.Get(), temporaryMade_, existing) ||
       !CarriesAttributes(file_.Get(), temporary_.Get())) {
     RemoveTemporary();
     folder_.Close();
@@ -325,7 +323,7 @@ bool OutputFile::CreateTemporary(mode_t mode) {
     }
     temporary_ = std::move(fd);
     temporaryName_ = std::move(name);
-    temporaryId_ = IdOf(made);
+    temporaryMade_ = made;
     return true;
   }
   return false;
@@ -363,19 +361,16 @@ bool RewriteInPlace(int fd, std::string_view bytes) {
 bool OutputFile::RewriteFromTemporary() {
   Descriptor source(openat(folder_.Get(), temporaryName_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   struct stat made {};
-  if (!source.Valid() || fstat(source.Get(), &made) != 0 || !SameFile(made, temporaryId_)) return false;
-  const auto size = static_cast<std::size_t>(made.st_size);
-  if (!ReserveRoom(file_.Get(), size)) return false;
-  std::unique_ptr<char[]> block(new char[kCopyBlock]);
-  for (std::size_t done = 0; done < size;) {
-    const ssize_t n = pread(source.Get(), block.get(), kCopyBlock, static_cast<off_t>(done));
+  if (!source.Valid() || fstat(source.Get(), &made) != 0 || !SameFile(made, IdOf(temporaryMade_))) return false;
+  // The bytes, read back whole, as a deferred output holds them.
+  std::string bytes(static_cast<std::size_t>(made.st_size), '\0');
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = pread(source.Get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || !WriteAllAt(file_.Get(), block.get(), static_cast<std::size_t>(n), static_cast<off_t>(done))) {
-      return false;
-    }
+    if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
-  return ftruncate(file_.Get(), static_cast<off_t>(size)) == 0;
+  return RewriteInPlace(file_.Get(), bytes);
 }
 
 bool OutputFile::Commit(std::string_view deferred) {

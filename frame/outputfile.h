@@ -102,7 +102,7 @@ class OutputFile {
   Descriptor temporary_;  // Replace: the temporary file while it is written
   std::string name_;      // Replace: the output's entry in folder_
   std::string temporaryName_;
-  FileId temporaryId_;
+  struct ::stat temporaryMade_ {};  // the temporary file as it was made
   FileId replaced_;       // Replace: the file the entry must still name at the rename
 };
 
