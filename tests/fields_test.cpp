@@ -162,6 +162,26 @@ TEST(FieldCutter, NextInt16WordsAtEveryDistanceFromTheEnd) {
   }
 }
 
+/// Takes the fields of text, copied into a buffer of its exact size (so that a read
+/// past its end is caught), in two calls of NextInt16Words split at every field, and
+/// expects the words of the plain rule.
+void ExpectPlainWordsAtEverySplit(const std::string& text) {
+  const std::unique_ptr<char[]> copy(new char[text.size()]);
+  std::memcpy(copy.get(), text.data(), text.size());
+  const std::string_view exact(copy.get(), text.size());
+  std::vector<std::uint16_t> plain;
+  for (const std::string& field : Cut(exact)) plain.push_back(ParseInt16Field(field));
+  const int count = static_cast<int>(plain.size());
+  for (int first = 0; first <= count; ++first) {
+    SCOPED_TRACE(text + " split after field " + std::to_string(first));
+    FieldCutter cutter(exact);
+    std::vector<std::uint16_t> words;
+    EXPECT_EQ(TakeWords(cutter, first, words), first);
+    EXPECT_EQ(TakeWords(cutter, count - first + 1, words), count - first);
+    EXPECT_EQ(words, plain);
+  }
+}
+
 // Texts drawn at random from the bytes that matter here (digits, commas, signs, white
 // space, line breaks, the bytes next to the digits and non-ASCII ones), with a fixed
 // seed: every way of cutting them into calls must give the plain rule's words.
@@ -172,19 +192,7 @@ TEST(FieldCutter, NextInt16WordsMatchesThePlainRuleOnDrawnTexts) {
     const std::size_t length = draw() % 48;
     std::string text;
     for (std::size_t i = 0; i < length; ++i) text += alphabet[draw() % alphabet.size()];
-    const std::unique_ptr<char[]> copy(new char[text.size()]);
-    std::memcpy(copy.get(), text.data(), text.size());
-    const std::string_view exact(copy.get(), text.size());
-    std::vector<std::uint16_t> plain;
-    for (const std::string& field : Cut(exact)) plain.push_back(ParseInt16Field(field));
-    const int count = static_cast<int>(plain.size());
-    for (int first = 0; first <= count; ++first) {
-      FieldCutter cutter(exact);
-      std::vector<std::uint16_t> words;
-      EXPECT_EQ(TakeWords(cutter, first, words), first) << text;
-      EXPECT_EQ(TakeWords(cutter, count - first + 1, words), count - first) << text;
-      EXPECT_EQ(words, plain) << text;
-    }
+    ExpectPlainWordsAtEverySplit(text);
   }
 }
 
@@ -231,19 +239,7 @@ TEST(FieldCutter, NextInt16WordsWithEachByteOfARunReplaced) {
       for (const char byte : replacements) {
         std::string text = run;
         text[at] = byte;
-        const std::unique_ptr<char[]> copy(new char[text.size()]);
-        std::memcpy(copy.get(), text.data(), text.size());
-        const std::string_view exact(copy.get(), text.size());
-        std::vector<std::uint16_t> plain;
-        for (const std::string& field : Cut(exact)) plain.push_back(ParseInt16Field(field));
-        const int count = static_cast<int>(plain.size());
-        for (int first = 0; first <= count; ++first) {
-          FieldCutter cutter(exact);
-          std::vector<std::uint16_t> words;
-          EXPECT_EQ(TakeWords(cutter, first, words), first) << text << " " << first;
-          EXPECT_EQ(TakeWords(cutter, count - first + 1, words), count - first) << text << " " << first;
-          EXPECT_EQ(words, plain) << text << " " << first;
-        }
+        ExpectPlainWordsAtEverySplit(text);
       }
     }
   }
