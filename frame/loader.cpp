@@ -152,11 +152,12 @@ bool IsKept(const char* piece, BlankLinePolicy policy) {
 bool Converter::LoadSheet(const char* path) {
   sheetName_ = path;
   // Opened without waiting for a writer: a FIFO or socket, which could not be read
-  // twice anyway, is refused at once instead of blocking the run.
+  // twice anyway, is refused at once instead of blocking the run. A device is read
+  // as usual, waiting for its bytes; a regular file never waits either way.
   const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat sheet {};
   if (fd < 0 || fstat(fd, &sheet) != 0 || S_ISFIFO(sheet.st_mode) || S_ISSOCK(sheet.st_mode) ||
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+      (!S_ISREG(sheet.st_mode) && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
     if (fd >= 0) close(fd);
     Print(MsgSheetReadFailed, {path});
     return false;
