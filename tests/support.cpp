@@ -161,12 +161,19 @@ ProgramCopies programCopies;
 
 bool RunningAsRoot() { return geteuid() == 0; }
 
+/// In a child that never became the program: says why on standard error, in pieces
+/// and without the free store (another thread of the test may have held its lock at
+/// the fork), and ends with status.
+[[noreturn]] void ChildFails(int status, std::initializer_list<std::string_view> why) {
+  for (const std::string_view part : why) (void)!write(2, part.data(), part.size());
+  (void)!write(2, "\n", 1);
+  _exit(status);
+}
+
 /// In a child: becomes user and group kNobody, or ends with kChildCannotDropPrivileges.
 void BecomeNobody() {
   if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
-    static const char message[] = "cannot become user 65534\n";
-    (void)!write(2, message, sizeof message - 1);
-    _exit(kChildCannotDropPrivileges);
+    ChildFails(kChildCannotDropPrivileges, {"cannot become user 65534"});
   }
 }
 
@@ -225,9 +232,7 @@ void SetLimit(int resource, rlim_t value) {
   signal(SIGPIPE, SIG_DFL);
   SetLimit(RLIMIT_CORE, 0);  // a signal that dumps core leaves no core file behind
   execv(argv.path.c_str(), argv.pointers.data());
-  const std::string message = "cannot start " + argv.path + ": " + std::strerror(errno) + "\n";
-  (void)!write(2, message.data(), message.size());
-  _exit(kChildCannotStart);
+  ChildFails(kChildCannotStart, {"cannot start ", argv.path, ": ", std::strerror(errno)});
 }
 
 RunResult Ended(int status) {
@@ -353,9 +358,7 @@ namespace {
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &previous);
   if (unshare(CLONE_NEWPID) != 0) {
-    static const char message[] = "cannot make a pid namespace\n";
-    (void)!write(2, message, sizeof message - 1);
-    _exit(kChildCannotMakeNamespace);
+    ChildFails(kChildCannotMakeNamespace, {"cannot make a pid namespace"});
   }
   const pid_t init = fork();
   if (init == 0) {
