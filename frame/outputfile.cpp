@@ -343,12 +343,11 @@ bool OutputFile::Write(const char* data, std::size_t size) {
     case Mode::Direct: return WriteAll(file_.Get(), data, size);
     case Mode::Replace: {
       if (!WriteAll(temporary_.Get(), data, size)) return false;
-      // An existing file is about to be replaced: start writing these bytes to the
-      // disk now, while the rest is made. Replacing a file by a rename has the file
-      // system write the new file's bytes out at the rename, and the run would wait
-      // for all of them there.
-      if (replaced_.Known) sync_file_range(temporary_.Get(), written_, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
-      written_ += static_cast<off_t>(size);
+      // An existing file is about to be replaced: start writing the bytes so far to
+      // the disk now, while the rest is made (pages already on their way are left
+      // alone). Replacing a file by a rename has the file system write the new
+      // file's bytes out at the rename, and the run would wait for all of them there.
+      if (replaced_.Known) sync_file_range(temporary_.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
       return true;
     }
     case Mode::Closed:
@@ -415,7 +414,6 @@ bool OutputFile::Commit(std::string_view deferred) {
   folder_.Close();
   mode_ = Mode::Closed;
   replaced_ = {};
-  written_ = 0;
   if (ok) hold.KeepUntilTheEnd();
   return ok;
 }
@@ -426,7 +424,6 @@ void OutputFile::Abandon() {
   folder_.Close();
   mode_ = Mode::Closed;
   replaced_ = {};
-  written_ = 0;
 }
 
 }  // namespace sheetconv

@@ -103,7 +103,6 @@ class OutputFile {
   std::string name_;      // Replace: the output's entry in folder_
   std::string temporaryName_;
   struct ::stat temporaryMade_ {};  // the temporary file as it was made
-  off_t written_ = 0;     // Replace: bytes written to the temporary file so far
   FileId replaced_;       // Replace: the file the entry must still name at the rename
 };
 
