@@ -123,20 +123,6 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-bool WriteAllAt(int fd, const char* data, std::size_t size, off_t offset) {
-  while (size > 0) {
-    const ssize_t n = pwrite(fd, data, size, offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-    offset += n;
-  }
-  return true;
-}
-
 /// Before a file is rewritten in place: false when size bytes would pass the file size
 /// limit or the blocks for them cannot be reserved, so that the file is not touched.
 bool ReserveRoom(int fd, std::size_t size) {
@@ -359,8 +345,9 @@ bool OutputFile::Write(const char* data, std::size_t size) {
 namespace {
 
 /// Rewrites the file at fd with bytes, front to back, once room for them is reserved.
+/// fd is the output as opened, which nothing has written to: it stands at offset 0.
 bool RewriteInPlace(int fd, std::string_view bytes) {
-  return ReserveRoom(fd, bytes.size()) && WriteAllAt(fd, bytes.data(), bytes.size(), 0) &&
+  return ReserveRoom(fd, bytes.size()) && WriteAll(fd, bytes.data(), bytes.size()) &&
          ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
 }
 
